@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test; exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/setup.sh test
+for preset in sanitize default; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+done
+
+status=0
+ctest --preset sanitize || status=1
+ctest --preset default || status=1
+exit "$status"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that running or testing the program needs; quick and silent
+# when they are all there.  Usage: tools/setup.sh run|test
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+linux_window=(qt6-base-dev qt6-wayland libgl-dev fonts-wine fonts-dejavu-core)
+headless_run=(xvfb imagemagick)
+linux_tests=(xdotool x11-utils x11-xserver-utils openbox faketime weston)
+windows_program=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+
+case "${1:-}" in
+run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
+test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}"
+              "${windows_program[@]}") ;;
+*) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    [[ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)" == ii* ]] ||
+        missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+needs_i386=false
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    needs_i386=true
+fi
+
+if ((EUID != 0)); then
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    $needs_i386 && echo "  dpkg --add-architecture i386" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+$needs_i386 && dpkg --add-architecture i386
+apt-get update
+DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
