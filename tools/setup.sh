@@ -7,11 +7,12 @@ build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-d
 linux_window=(qt6-base-dev qt6-wayland libgl-dev fonts-wine fonts-dejavu-core)
 headless_run=(xvfb imagemagick)
 linux_tests=(xdotool x11-utils x11-xserver-utils openbox faketime weston)
+artwork=(librsvg2-bin)
 windows_program=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
-test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}"
+test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${artwork[@]}"
               "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
