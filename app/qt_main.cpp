@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "core/time_of_day.h"
+#include "window/qt/fm_pesan.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The window hides while an alarm is armed, and a message box may be the last window to
+    // close: only the close area ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("pesan"));
+
+    const pesan::LocalClock clock;
+    FmPesan window(clock);
+    QApplication::setWindowIcon(window.windowIcon());
+    window.show();
+    window.activateWindow();
+    return QApplication::exec();
+}

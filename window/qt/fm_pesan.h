@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/alarm.h"
+#include "core/alarm_view.h"
+#include "core/time_of_day.h"
+
+class ClickArea;
+class QLineEdit;
+
+// The reminder's one window: the skin picture cut to its drawing, the message and time fields,
+// and two click areas (start, and the figure's face that closes the program).
+class FmPesan : public QWidget, private pesan::AlarmView {
+    Q_OBJECT
+
+  public:
+    explicit FmPesan(const pesan::Clock& clock, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void Load();
+    void MakeTransparent();
+    QLineEdit* CreateField(const char* name, const QString& accessibleName, const QRect& place);
+    QLineEdit* FieldWidget(pesan::Field field) const;
+
+    std::string FieldText(pesan::Field field) const override;
+    void SetFieldText(pesan::Field field, std::string_view text) override;
+    void SetFieldEnabled(pesan::Field field, bool enabled) override;
+    void FocusField(pesan::Field field) override;
+    void HideWindow() override;
+    void ShowWindow() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void ShowMessageBox(std::string_view text, pesan::BoxIcon icon,
+                        std::string_view title) override;
+
+    QImage skin_;
+    QLineEdit* const TxtPesan;
+    QLineEdit* const TxtWaktu;
+    ClickArea* const TbStart;
+    ClickArea* const Label1;
+    QTimer Timer1;
+    pesan::Alarm alarm_;
+
+    // Where the press that moves the window by hand caught it, while its button is held.
+    std::optional<QPoint> grab_;
+    Qt::MouseButton grab_button_ = Qt::NoButton;
+};
