@@ -4,11 +4,12 @@
 Lettering is kept as shapes so that rendering the artwork needs no fonts.
   drawing_aids.py outline FACE SIZE X BASELINE TEXT   one path of a DejaVu face's outlines
   drawing_aids.py dots PITCH RADIUS X TOP TEXT        circles on a 5 x 7 dot matrix
-  drawing_aids.py spiral CX CY RADIUS GAP WIDTH HALF_TURNS
-                                       half-circle arcs winding inwards, thinning as they go
+  drawing_aids.py spiral CX CY RADIUS GAP WIDTH QUARTER_TURNS START_DEGREES cw|ccw
+                                        a stroke winding inwards, thinning as it goes
 FACE is a file name under /usr/share/fonts/truetype/dejavu without ".ttf" (DejaVuSans-Bold).
 The outlines need python3-fonttools and fonts-dejavu-core.
 """
+import math
 import sys
 
 MATRIX = {
@@ -59,15 +60,20 @@ def Dots(pitch, radius, x, top, text):
     print(f"ends at x = {x - 2 * pitch:.2f}", file=sys.stderr)
 
 
-def Spiral(cx, cy, radius, gap, width, half_turns):
-    x, r = cx + radius, radius
-    for turn in range(half_turns):
-        step = -2 * r if turn % 2 == 0 else 2 * r
-        thickness = width * (1 - 0.6 * turn / max(1, half_turns - 1))
-        print(f'<path d="M{Number(x)} {Number(cy)}A{Number(r)} {Number(r)} 0 0 0 {Number(x + step)} {Number(cy)}" '
-              f'stroke-width="{Number(thickness)}"/>')
-        x += step
-        r -= gap / 2
+def Spiral(cx, cy, radius, gap, width, quarter_turns, start_degrees, clockwise):
+    """Quarter-circle arcs whose radius shrinks by a quarter of the gap each time; the centre
+    steps along the shared radius, so the curve stays smooth while it winds in and thins."""
+    angle, turn = math.radians(start_degrees), math.pi / 2 if clockwise else -math.pi / 2
+    x, y = cx + radius * math.cos(angle), cy + radius * math.sin(angle)
+    for quarter in range(quarter_turns):
+        angle += turn
+        end_x, end_y = cx + radius * math.cos(angle), cy + radius * math.sin(angle)
+        thickness = width * (1 - 0.65 * quarter / max(1, quarter_turns - 1))
+        print(f'<path d="M{Number(x)} {Number(y)}A{Number(radius)} {Number(radius)} 0 0 {int(clockwise)} '
+              f'{Number(end_x)} {Number(end_y)}" stroke-width="{Number(thickness)}"/>')
+        smaller = radius - gap / 4
+        cx, cy = cx + (radius - smaller) * math.cos(angle), cy + (radius - smaller) * math.sin(angle)
+        x, y, radius = end_x, end_y, smaller
 
 
 if __name__ == "__main__":
@@ -77,6 +83,6 @@ if __name__ == "__main__":
     elif kind == "dots":
         Dots(float(args[0]), float(args[1]), float(args[2]), float(args[3]), args[4])
     elif kind == "spiral":
-        Spiral(*map(float, args[:5]), int(args[5]))
+        Spiral(*map(float, args[:5]), int(args[5]), float(args[6]), args[7] == "cw")
     else:
         sys.exit(__doc__)

@@ -1,0 +1,62 @@
+// Small readers for the committed artwork: just enough of BMP, ICO and PNG to check what the
+// programs rely on, independent of any toolkit's own loaders.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pesan::artwork {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path);
+std::uint16_t U16(const Bytes& bytes, std::size_t at);
+std::uint32_t U32(const Bytes& bytes, std::size_t at);
+std::int32_t I32(const Bytes& bytes, std::size_t at);
+std::uint32_t BigU32(const Bytes& bytes, std::size_t at);
+
+struct Rect {
+    int left, top, width, height;
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+};
+
+// A 16 bpp bottom-up bitmap, pixels addressed from the top-left corner as the window draws it.
+struct Bitmap16 {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bits_per_pixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t file_size_field = 0;
+    std::vector<std::uint16_t> rows_top_down;
+
+    std::uint16_t At(int x, int y) const { return rows_top_down[y * width + x]; }
+};
+
+inline constexpr std::uint16_t kWhite555 = 0x7FFF;
+
+// Throws std::runtime_error when the file is not a 16 bpp uncompressed bitmap.
+Bitmap16 ReadBitmap16(const Bytes& file);
+
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 0;
+    int colour_count = 0;  // the directory's count: 16 for 4 bpp, 0 otherwise
+    Bytes dib;             // BITMAPINFOHEADER, palette, colour bits, AND mask
+};
+
+// Throws std::runtime_error when the directory or an entry's bounds are broken.
+std::vector<IconImage> ReadIcon(const Bytes& file);
+
+struct PngSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+};
+PngSize ReadPngHeader(const Bytes& file);
+
+}  // namespace pesan::artwork
