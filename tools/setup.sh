@@ -7,7 +7,7 @@ build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-d
 linux_window=(qt6-base-dev qt6-wayland libgl-dev fonts-wine fonts-dejavu-core)
 headless_run=(xvfb imagemagick)
 linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston)
-artwork=(librsvg2-bin)
+artwork=(librsvg2-bin python3)
 windows_program=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
 
 case "${1:-}" in
