@@ -6,6 +6,9 @@ Lettering is kept as shapes so that rendering the artwork needs no fonts.
   drawing_aids.py dots PITCH RADIUS X TOP TEXT        circles on a 5 x 7 dot matrix
   drawing_aids.py spiral CX CY RADIUS GAP WIDTH QUARTER_TURNS START_DEGREES cw|ccw
                                         a stroke winding inwards, thinning as it goes
+  drawing_aids.py pixels LETTER=COLOUR...  < ART
+                                        one path of unit squares a colour for pixel art
+                                        (rows of letters, "." for none)
 FACE is a file name under /usr/share/fonts/truetype/dejavu without ".ttf" (DejaVuSans-Bold).
 The outlines need fonts-dejavu-core.
 """
@@ -233,6 +236,23 @@ def Spiral(cx, cy, radius, gap, width, quarter_turns, start_degrees, clockwise):
         x, y, radius = end_x, end_y, smaller
 
 
+def Pixels(colours, art):
+    rows = [line.strip() for line in art.splitlines() if line.strip()]
+    for letter, colour in colours.items():
+        runs = []
+        for y, row in enumerate(rows):
+            x = 0
+            while x < len(row):
+                if row[x] != letter:
+                    x += 1
+                    continue
+                start = x
+                while x < len(row) and row[x] == letter:
+                    x += 1
+                runs.append(f"M{start} {y}h{x - start}v1h{start - x}z")
+        print(f'<path fill="{colour}" d="{"".join(runs)}"/>')
+
+
 if __name__ == "__main__":
     kind, *args = sys.argv[1:]
     if kind == "outline":
@@ -241,5 +261,7 @@ if __name__ == "__main__":
         Dots(float(args[0]), float(args[1]), float(args[2]), float(args[3]), args[4])
     elif kind == "spiral":
         Spiral(*map(float, args[:5]), int(args[5]), float(args[6]), args[7] == "cw")
+    elif kind == "pixels":
+        Pixels(dict(pair.split("=", 1) for pair in args), sys.stdin.read())
     else:
         sys.exit(__doc__)

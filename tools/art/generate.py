@@ -19,8 +19,8 @@ WINDOW_SIZE = (413, 292)
 DRAWING_BOX = (34, 25, 378, 261)  # left, top, right, bottom (exclusive)
 WHITE_555 = 0x7FFF
 
-# Each icon size comes from the source drawn for it: the small one is simpler and on its grid.
-ICON_SOURCES = {16: "pesan-small.svg", 24: "pesan-small.svg", 32: "pesan.svg", 48: "pesan.svg",
+# Each icon size comes from the source drawn for it: the small ones are simpler and on their grid.
+ICON_SOURCES = {16: "pesan-16.svg", 24: "pesan-24.svg", 32: "pesan.svg", 48: "pesan.svg",
                 128: "pesan.svg", 256: "pesan.svg"}
 ICON_PNG_SIZES = (16, 24, 32, 48, 128, 256)
 # (size, bits per pixel) in the icon file's order.
@@ -31,6 +31,8 @@ ICON_IMAGES = ([(size, 4) for size in (48, 32, 24, 16)] + [(size, 8) for size in
 VGA_PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
                (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
                (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+# The entries the icon's colours map to; the others would only speckle its blends.
+VGA_USED = {0, 3, 7, 8, 11, 15}
 
 # 4 x 4 ordered dither thresholds, in (0, 1).
 BAYER = [[(value + 0.5) / 16 for value in row]
@@ -182,8 +184,8 @@ def Distance(a, b):
     return 3 * (a[0] - b[0]) ** 2 + 4 * (a[1] - b[1]) ** 2 + 2 * (a[2] - b[2]) ** 2
 
 
-def Nearest(colour, palette):
-    return min(range(len(palette)), key=lambda index: (Distance(colour, palette[index]), index))
+def Nearest(colour, palette, candidates=None):
+    return min(candidates or range(len(palette)), key=lambda index: (Distance(colour, palette[index]), index))
 
 
 def MedianCut(colours, count):
@@ -230,7 +232,7 @@ def IconDib(image, bits):
         for pixel, shown in zip(image.pixels, opaque):
             if shown:
                 if pixel[:3] not in lookup:
-                    lookup[pixel[:3]] = Nearest(pixel[:3], entries)
+                    lookup[pixel[:3]] = Nearest(pixel[:3], entries, sorted(VGA_USED) if bits == 4 else None)
                 indices.append(lookup[pixel[:3]])
             else:
                 indices.append(0)
