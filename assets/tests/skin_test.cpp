@@ -14,6 +14,7 @@ constexpr int kWidth = 504;
 constexpr int kHeight = 360;
 constexpr Rect kClientArea{0, 0, 413, 292};
 constexpr Rect kDrawingBox{34, 25, 378 - 34, 261 - 25};
+constexpr Rect kPanel{96, 87, 378 - 96, 261 - 87};
 
 // The controls the windows lay over the picture, in pixels at 96 dpi.
 constexpr Rect kTxtPesan{120, 152, 113, 19};
@@ -108,6 +109,17 @@ TEST_F(Skin, DrawsEveryPixelUnderTheControls) {
     for (const Rect& control : {kTxtPesan, kTxtWaktu, kTbStart, kLabel1}) {
         ForEachPixel(control, [](int x, int y, std::uint16_t pixel) {
             EXPECT_NE(pixel, kWhite555) << "a hole under a control at " << x << ", " << y;
+        });
+    }
+}
+
+// Lettering or a highlight in pure white would be cut out as a hole in the panel.
+TEST_F(Skin, HasNoHoleInThePanel) {
+    constexpr int kCorner = 20;
+    const Rect panel{kPanel.left + 2, kPanel.top + 2, kPanel.width - 4, kPanel.height - 4};
+    for (const Rect& part : {Grown(panel, 0, -kCorner), Grown(panel, -kCorner, 0)}) {
+        ForEachPixel(part, [](int x, int y, std::uint16_t pixel) {
+            EXPECT_NE(pixel, kWhite555) << "a hole in the panel at " << x << ", " << y;
         });
     }
 }
