@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
       TxtWaktu(CreateField("TxtWaktu", tr("Time"), kTxtWaktuPlace)),
       TbStart(new ClickArea(tr("Start"), this)),
       Label1(new ClickArea(tr("Close"), this)),
+      Timer1(new QTimer(this)),
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -123,9 +125,9 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     Label1->setGeometry(kLabel1Place);
     connect(Label1, &ClickArea::clicked, qApp, [] { QCoreApplication::exit(0); });
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(pesan::kTimerIntervalMs);
-    connect(&Timer1, &QTimer::timeout, this, [this] { alarm_.Tick(); });
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(pesan::kTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { alarm_.Tick(); });
 
     Load();
     move(screen()->availableGeometry().center() - rect().center());
@@ -236,11 +238,11 @@ void FmPesan::ShowWindow() {
 }
 
 void FmPesan::StartTimer() {
-    Timer1.start();
+    Timer1->start();
 }
 
 void FmPesan::StopTimer() {
-    Timer1.stop();
+    Timer1->stop();
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, pesan::BoxIcon icon, std::string_view title) {
@@ -252,8 +254,9 @@ void FmPesan::ShowMessageBox(std::string_view text, pesan::BoxIcon icon, std::st
     if (isHidden()) {
         // The announcement, while the window is away: the box comes to the front and takes the
         // keyboard itself, or it could wait unseen behind the window the user is working in.
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        // In this order: QMessageBox::setWindowModality resets the window flags.
         box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.show();
         box.raise();
         box.activateWindow();

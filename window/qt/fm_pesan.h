@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -13,6 +12,7 @@
 
 class ClickArea;
 class QLineEdit;
+class QTimer;
 
 // The reminder's one window: the skin picture cut to its drawing, the message and time fields,
 // and two click areas (start, and the figure's face that closes the program).
@@ -51,7 +51,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     QLineEdit* const TxtWaktu;
     ClickArea* const TbStart;
     ClickArea* const Label1;
-    QTimer Timer1;
+    QTimer* const Timer1;
     pesan::Alarm alarm_;
 
     // Where the press that moves the window by hand caught it, while its button is held.

@@ -1,0 +1,251 @@
+// Reads the skin picture for the window's tests. The bitmap is decoded here, not by Qt, so that
+// the program's own reading of it is checked too.
+//
+// skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) [options]
+//   Compares a screenshot of the running window with the picture, pixel by pixel: where the
+//   picture is pure white the screen must show the backdrop, everywhere else the picture's
+//   colour (inside the fields, which draw over the picture, anything but the backdrop).
+//   --scale N        the window is drawn at N screen pixels per picture pixel
+//   --field X,Y,W,H  a field's place, in picture pixels (repeatable)
+//   "find" locates the window by the drawing's bounding box, for compositors that place it.
+//
+// skin_check probes SKIN.bmp X,Y,W,H...
+//   Prints three places of the picture, away from the given control rectangles, each at the
+//   middle of a 7 x 7 patch of its kind: "keyed X Y" (pure white, inside the drawing's bounds),
+//   "opaque X Y" (drawn), and "near-white X Y" (a drawn pixel of at least 28 of 31 in every
+//   channel, alone if need be; "near-white none" if there is none).
+#include <QCoreApplication>
+#include <QImage>
+#include <QRect>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "window/qt/tests/raw_skin.h"
+
+namespace {
+
+using namespace raw_skin;
+
+// The drawing's bounding box within the client area: its non-white pixels.
+QRect DrawingBounds(const Skin& skin) {
+    QRect bounds;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            if (skin.At(x, y) != kPureWhite) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+QRect ScreenBounds(const QImage& screen, QRgb backdrop) {
+    QRect bounds;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            if (screen.pixel(x, y) != backdrop) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+std::optional<QRect> ParseRect(const QString& text) {
+    const QStringList parts = text.split(',');
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
+                 "[--scale N] [--field X,Y,W,H]...\n"
+                 "       skin_check probes SKIN.bmp [X,Y,W,H]...\n");
+    return 2;
+}
+
+bool InAny(const std::vector<QRect>& rects, const QRect& area) {
+    for (const QRect& rect : rects) {
+        if (rect.intersects(area)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The middle of the first 7 x 7 patch, within the bounds and away from the controls, whose
+// pixels all pass the test.
+template <typename Test>
+std::optional<QPoint> FindPatch(const Skin& skin, const QRect& bounds,
+                                const std::vector<QRect>& controls, int half, Test test) {
+    for (int y = bounds.top() + half; y <= bounds.bottom() - half; ++y) {
+        for (int x = bounds.left() + half; x <= bounds.right() - half; ++x) {
+            const QRect patch(x - half, y - half, 2 * half + 1, 2 * half + 1);
+            if (InAny(controls, patch)) {
+                continue;
+            }
+            bool all = true;
+            for (int py = patch.top(); all && py <= patch.bottom(); ++py) {
+                for (int px = patch.left(); all && px <= patch.right(); ++px) {
+                    all = test(skin.At(px, py));
+                }
+            }
+            if (all) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void PrintPlace(const char* kind, const std::optional<QPoint>& place) {
+    if (place) {
+        std::printf("%s %d %d\n", kind, place->x(), place->y());
+    } else {
+        std::printf("%s none\n", kind);
+    }
+}
+
+int Probes(QStringList args) {
+    if (args.isEmpty()) {
+        return Usage();
+    }
+    const std::optional<Skin> skin = ReadSkin(args.takeFirst());
+    if (!skin) {
+        std::fprintf(stderr, "skin_check: cannot read the skin\n");
+        return 2;
+    }
+    std::vector<QRect> controls;
+    for (const QString& arg : args) {
+        const std::optional<QRect> rect = ParseRect(arg);
+        if (!rect) {
+            return Usage();
+        }
+        controls.push_back(*rect);
+    }
+    const QRect drawing = DrawingBounds(*skin);
+    const auto white = [](quint16 pixel) { return pixel == kPureWhite; };
+    const auto drawn = [](quint16 pixel) { return pixel != kPureWhite; };
+    const auto near_white = [](quint16 pixel) {
+        return pixel != kPureWhite && (pixel >> 10 & 31) >= 28 && (pixel >> 5 & 31) >= 28 &&
+               (pixel & 31) >= 28;
+    };
+    PrintPlace("keyed", FindPatch(*skin, drawing, controls, 3, white));
+    PrintPlace("opaque", FindPatch(*skin, drawing, controls, 3, drawn));
+    PrintPlace("near-white", FindPatch(*skin, drawing, controls, 0, near_white));
+    return 0;
+}
+
+int Compare(QStringList args) {
+    if (args.size() < 4) {
+        return Usage();
+    }
+    const QImage screen = QImage(args.takeFirst()).convertToFormat(QImage::Format_RGB32);
+    const std::optional<Skin> skin = ReadSkin(args.takeFirst());
+    const QRgb backdrop = 0xFF000000 | args.takeFirst().toUInt(nullptr, 16);
+    if (screen.isNull() || !skin) {
+        std::fprintf(stderr, "skin_check: cannot read the screenshot or the skin\n");
+        return 2;
+    }
+    std::optional<QPoint> origin;
+    if (args.first() == QLatin1String("find")) {
+        args.removeFirst();
+    } else if (args.size() >= 2) {
+        const int left = args.takeFirst().toInt();
+        const int top = args.takeFirst().toInt();
+        origin = QPoint(left, top);
+    } else {
+        return Usage();
+    }
+    int scale = 1;
+    std::vector<QRect> fields;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--scale")) {
+            scale = value.toInt();
+        } else if (const std::optional<QRect> field = ParseRect(value);
+                   option == QLatin1String("--field") && field) {
+            fields.push_back(*field);
+        } else {
+            return Usage();
+        }
+    }
+    if (!args.isEmpty() || scale < 1) {
+        return Usage();
+    }
+
+    for (const quint16 pixel : skin->pixels) {
+        if (pixel != kPureWhite && Widened(pixel) == backdrop) {
+            std::fprintf(stderr, "skin_check: the picture itself uses the backdrop colour\n");
+            return 2;
+        }
+    }
+    if (!origin) {
+        const QRect drawing = DrawingBounds(*skin);
+        const QRect found = ScreenBounds(screen, backdrop);
+        origin = found.topLeft() - drawing.topLeft() * scale;
+        std::printf("skin_check: window found at %d,%d\n", origin->x(), origin->y());
+    }
+
+    long keyed_wrong = 0;
+    long drawn_wrong = 0;
+    long field_wrong = 0;
+    int reported = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            const quint16 pixel = skin->At(x, y);
+            const bool in_field = InAny(fields, QRect(x, y, 1, 1));
+            for (int sy = 0; sy < scale; ++sy) {
+                for (int sx = 0; sx < scale; ++sx) {
+                    const QPoint at = *origin + QPoint(x * scale + sx, y * scale + sy);
+                    const QRgb seen = screen.valid(at) ? screen.pixel(at) : backdrop;
+                    bool wrong = false;
+                    if (pixel == kPureWhite) {
+                        wrong = seen != backdrop;
+                        keyed_wrong += wrong;
+                    } else if (in_field) {
+                        wrong = seen == backdrop;
+                        field_wrong += wrong;
+                    } else {
+                        wrong = seen != Widened(pixel);
+                        drawn_wrong += wrong;
+                    }
+                    if (wrong && reported < 10) {
+                        ++reported;
+                        std::printf("  picture %d,%d (%06x%s): screen %d,%d shows %06x\n", x, y,
+                                    Widened(pixel) & 0xFFFFFF,
+                                    pixel == kPureWhite ? ", keyed out" : "", at.x(), at.y(),
+                                    seen & 0xFFFFFF);
+                    }
+                }
+            }
+        }
+    }
+    std::printf(
+        "skin_check: %ld keyed-out pixels not showing the backdrop, %ld drawn pixels not "
+        "matching the picture, %ld field pixels showing the backdrop\n",
+        keyed_wrong, drawn_wrong, field_wrong);
+    return keyed_wrong + drawn_wrong + field_wrong == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    if (command == QLatin1String("compare")) {
+        return Compare(args);
+    }
+    if (command == QLatin1String("probes")) {
+        return Probes(args);
+    }
+    return Usage();
+}
