@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "window/qt/click_area.h"
-#include "window/qt/x11_taskbar.h"
+#include "window/qt/x11_window.h"
 
 namespace {
 
@@ -205,6 +205,17 @@ void FmPesan::mouseReleaseEvent(QMouseEvent* event) {
         grab_.reset();
         grab_button_ = Qt::NoButton;
     }
+}
+
+bool FmPesan::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // A reparenting window manager may place the window while Qt asks where it is, leaving Qt
+    // sure it is at 0, 0 (seen with openbox); moves would then start, and a hidden window come
+    // back, from there. Once the window is mapped, the X server knows its place.
+    if (const std::optional<QPoint> place = PlaceWhenMapped(*this, eventType, message)) {
+        QMetaObject::invokeMethod(
+            this, [this, place = *place] { move(place); }, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 QLineEdit* FmPesan::FieldWidget(pesan::Field field) const {

@@ -1,5 +1,6 @@
-#include "window/qt/x11_taskbar.h"
+#include "window/qt/x11_window.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -24,6 +25,11 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+xcb_connection_t* X11Connection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 std::vector<xcb_atom_t> AtomList(xcb_connection_t* connection, xcb_window_t window,
                                  xcb_atom_t property) {
     const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(xcb_get_property_reply(
@@ -39,11 +45,10 @@ std::vector<xcb_atom_t> AtomList(xcb_connection_t* connection, xcb_window_t wind
 }  // namespace
 
 void SkipTaskbarAndPager(QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    xcb_connection_t* const connection = X11Connection();
+    if (!connection) {
         return;
     }
-    xcb_connection_t* const connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
     const std::array wanted = {InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
@@ -59,4 +64,24 @@ void SkipTaskbarAndPager(QWidget& window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         states.size(), states.data());
     xcb_flush(connection);
+}
+
+std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& eventType,
+                                      void* message) {
+    xcb_connection_t* const connection = X11Connection();
+    const auto* const event = static_cast<const xcb_generic_event_t*>(message);
+    if (!connection || eventType != "xcb_generic_event_t" ||
+        (event->response_type & 0x7F) != XCB_MAP_NOTIFY) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeDeleter> place(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr));
+    if (!place) {
+        return std::nullopt;
+    }
+    const qreal scale = window.devicePixelRatioF();
+    return QPoint(qRound(place->dst_x / scale), qRound(place->dst_y / scale));
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPoint>
+
+#include <optional>
+
+class QByteArray;
+class QWidget;
+
+// What Qt 6.4 does not do for a top-level window on X11. Both do nothing on other platforms.
+
+// Asks the window manager to leave the window out of the taskbar and the pager (Qt::Tool only
+// marks a window as a utility). Call it while the window is unmapped, just before it is shown:
+// window managers drop these states whenever a window is hidden.
+void SkipTaskbarAndPager(QWidget& window);
+
+// For a native event that tells the window it has been mapped, where the X server has the
+// window, in Qt's coordinates.
+std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& eventType,
+                                      void* message);
