@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "core/time_of_day.h"
+#include "window/win32/fm_pesan.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    const pesan::LocalClock clock;
+    pesan::win32::FmPesan window(instance, clock);
+    window.Show();
+    return pesan::win32::RunMessageLoop(window);
+}

@@ -1,0 +1,17 @@
+# Cross-compiles the 32-bit Windows program with Debian's mingw-w64 (i686).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(PESAN_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${PESAN_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${PESAN_MINGW_PREFIX}-g++)
+set(CMAKE_RC_COMPILER ${PESAN_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PESAN_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The runtime is linked in, so the program needs no DLL that a bare Windows lacks.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

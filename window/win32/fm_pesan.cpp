@@ -1,0 +1,366 @@
+#include "window/win32/fm_pesan.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "window/win32/resource.h"
+#include "window/win32/wide_text.h"
+
+namespace pesan::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"FmPesan";
+constexpr DWORD kStyle = WS_POPUP;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+
+// A place on the window in twips, as the layout is drawn.
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr Place kClientArea{0, 0, 6195, 4380};
+constexpr Place kTxtPesanPlace{1800, 2280, 1695, 285};
+constexpr Place kTxtWaktuPlace{1800, 2880, 1695, 285};
+constexpr Place kTbStartPlace{1680, 3360, 1215, 375};
+constexpr Place kLabel1Place{4320, 2280, 495, 495};
+
+constexpr int kTwipsPerInch = 1440;
+// Tahoma 8.25 pt, in hundredths of a point.
+constexpr int kFontCentipoints = 825;
+
+// The screen's pixels per inch: 96 for a program Windows scales as a whole.
+struct Scale {
+    int dpi_x;
+    int dpi_y;
+
+    static Scale OfScreen() {
+        const HDC screen = GetDC(nullptr);
+        const Scale scale{GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+        ReleaseDC(nullptr, screen);
+        return scale;
+    }
+
+    RECT Pixels(const Place& place) const {
+        const int left = MulDiv(place.left, dpi_x, kTwipsPerInch);
+        const int top = MulDiv(place.top, dpi_y, kTwipsPerInch);
+        return {left, top, left + MulDiv(place.width, dpi_x, kTwipsPerInch),
+                top + MulDiv(place.height, dpi_y, kTwipsPerInch)};
+    }
+};
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = kClassName;
+    window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
+                                                       IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                       GetSystemMetrics(SM_CYICON), LR_SHARED));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
+                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    // Registered once per process; a second registration fails and changes nothing.
+    RegisterClassExW(&window_class);
+}
+
+HWND CreateControl(const wchar_t* kind, DWORD style, const RECT& place, HWND parent, int id) {
+    return CreateWindowExW(0, kind, L"", WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                           place.right - place.left, place.bottom - place.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                           nullptr);
+}
+
+// A system colour equal to the key would cut holes in the field where it is drawn, so it gives
+// way to the nearest colour that stays visible.
+COLORREF FieldColour(int index) {
+    const COLORREF colour = GetSysColor(index);
+    return colour == kKeyColour ? RGB(254, 254, 254) : colour;
+}
+
+}  // namespace
+
+FmPesan::FmPesan(HINSTANCE instance, const Clock& clock)
+    : instance_(instance), alarm_(*this, clock) {
+    // The manifest asks for common controls 6; loading them here makes sure the fields use them.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClass(instance, WindowProc);
+    RECT frame = Scale::OfScreen().Pixels(kClientArea);
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
+                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
+}
+
+FmPesan::~FmPesan() {
+    if (hwnd_) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+void FmPesan::Show() {
+    RECT frame;
+    GetWindowRect(hwnd_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(hwnd_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(hwnd_, SW_SHOW);
+    SetFocus(TxtPesan);
+}
+
+bool FmPesan::TranslateDialogKeys(MSG& msg) {
+    return hwnd_ && IsDialogMessageW(hwnd_, &msg);
+}
+
+LRESULT CALLBACK FmPesan::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* const window =
+            static_cast<FmPesan*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* const window = reinterpret_cast<FmPesan*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return window ? window->HandleMessage(message, wparam, lparam)
+                  : DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE:
+            OnCreate();
+            return 0;
+        case WM_ERASEBKGND:
+            // The picture covers the window; erasing first would flicker.
+            return 1;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            OnMouseDown();
+            return 0;
+        case WM_XBUTTONDOWN:
+            OnMouseDown();
+            return TRUE;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_TIMER:
+            OnTimer(wparam);
+            return 0;
+        case WM_SETCURSOR:
+            if (OnSetCursor(reinterpret_cast<HWND>(wparam))) {
+                return TRUE;
+            }
+            break;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wparam) != WA_INACTIVE);
+            return 0;
+        case WM_DESTROY:
+            KillTimer(hwnd_, kTimer1Id);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            OnDestroy();
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+// Load: the window and its controls exist, it is not shown yet.
+void FmPesan::OnCreate() {
+    CreateControls();
+    MakeTransparent();
+    alarm_.Prefill();
+}
+
+void FmPesan::CreateControls() {
+    const Scale scale = Scale::OfScreen();
+    font_ = CreateFontW(-MulDiv(kFontCentipoints, scale.dpi_y, 72 * 100), 0, 0, 0, FW_NORMAL, FALSE,
+                        FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    skin_ = static_cast<HBITMAP>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+
+    // Created in tab order.
+    constexpr DWORD kFieldStyle = WS_TABSTOP | ES_AUTOHSCROLL;
+    TxtPesan =
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtPesanPlace), hwnd_, kTxtPesanId);
+    TxtWaktu =
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtWaktuPlace), hwnd_, kTxtWaktuId);
+    TbStart = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kTbStartPlace), hwnd_, kTbStartId);
+    Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kLabel1Place), hwnd_, kLabel1Id);
+    for (const HWND field : {TxtPesan, TxtWaktu}) {
+        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    }
+}
+
+void FmPesan::MakeTransparent() {
+    const LONG style = GetWindowLongA(hwnd_, GWL_EXSTYLE);
+    SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(hwnd_, kKeyColour, 0, LWA_COLORKEY);
+}
+
+void FmPesan::OnPaint() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd_, &paint);
+    BITMAP picture{};
+    GetObjectW(skin_, sizeof(picture), &picture);
+    const HDC picture_dc = CreateCompatibleDC(dc);
+    const HGDIOBJ previous = SelectObject(picture_dc, skin_);
+    BitBlt(dc, 0, 0, picture.bmWidth, picture.bmHeight, picture_dc, 0, 0, SRCCOPY);
+    SelectObject(picture_dc, previous);
+    DeleteDC(picture_dc);
+
+    // At a large scale the window outgrows the picture; the rest is see-through, as the
+    // picture's own surround is.
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    ExcludeClipRect(dc, 0, 0, picture.bmWidth, picture.bmHeight);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(hwnd_, &paint);
+}
+
+// Any button on the picture itself drags the window, as its title bar would.
+void FmPesan::OnMouseDown() {
+    const std::int32_t zero = 0;
+    ReleaseCapture();
+    SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, reinterpret_cast<LPARAM>(&zero));
+}
+
+void FmPesan::OnCommand(int id, int code) {
+    if (code != STN_CLICKED) {
+        return;
+    }
+    if (id == kTbStartId) {
+        alarm_.Start();
+    } else if (id == kLabel1Id) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+void FmPesan::OnTimer(UINT_PTR id) {
+    if (id == kTimer1Id) {
+        alarm_.Tick();
+    }
+}
+
+bool FmPesan::OnSetCursor(HWND under_cursor) {
+    if (under_cursor != TbStart && under_cursor != Label1) {
+        return false;
+    }
+    SetCursor(LoadCursorW(nullptr, IDC_UPARROW));
+    return true;
+}
+
+// Enabled fields ask with WM_CTLCOLOREDIT, disabled ones and the click areas with
+// WM_CTLCOLORSTATIC.
+LRESULT FmPesan::OnCtlColor(HDC dc, HWND control) {
+    if (control == TxtPesan || control == TxtWaktu) {
+        const COLORREF back = FieldColour(kFieldBackColour);
+        SetTextColor(dc, FieldColour(kFieldTextColour));
+        SetBkColor(dc, back);
+        SetDCBrushColor(dc, back);
+        return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+    }
+    // The click areas draw nothing of their own: the picture shows through.
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+}
+
+// The focus comes back to the field that had it, as in a dialog.
+void FmPesan::OnActivate(bool active) {
+    if (!active) {
+        const HWND focus = GetFocus();
+        focus_ = (focus == TxtPesan || focus == TxtWaktu) ? focus : nullptr;
+    } else if (focus_ && IsWindowEnabled(focus_)) {
+        SetFocus(focus_);
+    } else {
+        SetFocus(hwnd_);
+    }
+}
+
+void FmPesan::OnDestroy() {
+    DeleteObject(font_);
+    DeleteObject(skin_);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+}
+
+HWND FmPesan::FieldControl(Field field) const {
+    return field == Field::TxtPesan ? TxtPesan : TxtWaktu;
+}
+
+std::string FmPesan::FieldText(Field field) const {
+    const HWND control = FieldControl(field);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+void FmPesan::SetFieldText(Field field, std::string_view text) {
+    SetWindowTextW(FieldControl(field), Widen(text).c_str());
+}
+
+void FmPesan::SetFieldEnabled(Field field, bool enabled) {
+    EnableWindow(FieldControl(field), enabled);
+}
+
+void FmPesan::FocusField(Field field) {
+    SetFocus(FieldControl(field));
+}
+
+void FmPesan::HideWindow() {
+    ::ShowWindow(hwnd_, SW_HIDE);
+}
+
+void FmPesan::ShowWindow() {
+    ::ShowWindow(hwnd_, SW_SHOW);
+    // The user has just dismissed this program's box, which lets it take the foreground.
+    SetForegroundWindow(hwnd_);
+}
+
+void FmPesan::StartTimer() {
+    SetTimer(hwnd_, kTimer1Id, kTimerIntervalMs, nullptr);
+}
+
+void FmPesan::StopTimer() {
+    KillTimer(hwnd_, kTimer1Id);
+}
+
+void FmPesan::ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) {
+    UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);
+    // Shown for a hidden window, the box would open behind whatever the user is doing.
+    if (!IsWindowVisible(hwnd_)) {
+        style |= MB_TOPMOST | MB_SETFOREGROUND;
+    }
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(), style);
+}
+
+int RunMessageLoop(FmPesan& window) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!window.TranslateDialogKeys(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace pesan::win32

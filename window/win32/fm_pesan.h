@@ -1,0 +1,88 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/alarm.h"
+#include "core/alarm_view.h"
+#include "core/time_of_day.h"
+
+namespace pesan::win32 {
+
+// Control identifiers; none is IDOK or IDCANCEL, which the dialog keys send.
+inline constexpr int kTxtPesanId = 101;
+inline constexpr int kTxtWaktuId = 102;
+inline constexpr int kTbStartId = 103;
+inline constexpr int kLabel1Id = 104;
+inline constexpr UINT_PTR kTimer1Id = 1;
+
+// The colours of the two fields, as system colour indexes (stored as 0x80000001, 0x80000000).
+inline constexpr int kFieldBackColour = COLOR_BACKGROUND;
+inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
+
+// The colour the window's shape is cut with: pixels of exactly this colour are see-through.
+inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
+
+// The reminder's one window: a frameless popup shaped by the white of its skin picture, with
+// the message and time fields and two invisible click areas (start, and the face that ends the
+// program). Load runs while the window is created; Show gives it its first place on screen.
+class FmPesan final : private AlarmView {
+  public:
+    FmPesan(HINSTANCE instance, const Clock& clock);
+    ~FmPesan() override;
+    FmPesan(const FmPesan&) = delete;
+    FmPesan& operator=(const FmPesan&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // Centred on the screen, with the focus in the message field.
+    void Show();
+    // Tab and the other dialog keys between the fields; true when the message was used up.
+    bool TranslateDialogKeys(MSG& msg);
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+
+    void OnCreate();
+    void OnPaint();
+    void OnMouseDown();
+    void OnCommand(int id, int code);
+    void OnTimer(UINT_PTR id);
+    bool OnSetCursor(HWND under_cursor);
+    LRESULT OnCtlColor(HDC dc, HWND control);
+    void OnActivate(bool active);
+    void OnDestroy();
+
+    void CreateControls();
+    void MakeTransparent();
+    HWND FieldControl(Field field) const;
+
+    std::string FieldText(Field field) const override;
+    void SetFieldText(Field field, std::string_view text) override;
+    void SetFieldEnabled(Field field, bool enabled) override;
+    void FocusField(Field field) override;
+    void HideWindow() override;
+    void ShowWindow() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    void ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) override;
+
+    HINSTANCE instance_;
+    Alarm alarm_;
+    HWND hwnd_ = nullptr;
+    HWND TxtPesan = nullptr;
+    HWND TxtWaktu = nullptr;
+    HWND TbStart = nullptr;
+    HWND Label1 = nullptr;
+    HFONT font_ = nullptr;
+    HBITMAP skin_ = nullptr;
+    // The control that had the focus when the window was last deactivated.
+    HWND focus_ = nullptr;
+};
+
+// Runs the program's event loop until the window is closed; returns the exit code.
+int RunMessageLoop(FmPesan& window);
+
+}  // namespace pesan::win32

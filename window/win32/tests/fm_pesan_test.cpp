@@ -1,0 +1,570 @@
+// The window FmPesan on the real user32, driven by window messages as the user's mouse and
+// keys would drive it, with a scripted clock. Every message box is answered with OK by a hook
+// that first writes down what the box showed.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/testing/scripted_clock.h"
+#include "window/win32/fm_pesan.h"
+#include "window/win32/tests/check.h"
+
+namespace {
+
+using pesan::testing::ScriptedClock;
+using namespace pesan::win32;
+
+// What one message box showed while it was open.
+struct SeenBox {
+    UINT style = 0;  // as the program asked for it
+    std::wstring text;
+    std::wstring title;
+    HICON icon = nullptr;
+    std::vector<int> buttons;  // the ids of its visible buttons
+    bool topmost = false;
+    HWND owner = nullptr;
+    bool owner_visible = false;
+    bool owner_enabled = false;
+};
+
+bool IsMessageBox(HWND window) {
+    wchar_t kind[16] = {};
+    GetClassNameW(window, kind, 16);
+    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::vector<int> VisibleButtons(HWND box) {
+    std::vector<int> ids;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        if (std::wstring_view(kind) == L"Button" && IsWindowVisible(child)) {
+            ids.push_back(GetDlgCtrlID(child));
+        }
+    }
+    return ids;
+}
+
+// The icon of the box's icon control: the one static control that shows an icon.
+HICON ShownIcon(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            return reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        }
+    }
+    return nullptr;
+}
+
+// Points this program's import of the user32 function `name` at `replacement`; returns the
+// address it held, or 0 when the program does not import it.
+ULONG_PTR ReplaceUser32Import(const char* name, ULONG_PTR replacement) {
+    auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* const headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* dll =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         dll->Name; ++dll) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + dll->Name), "user32.dll") != 0) {
+            continue;
+        }
+        const auto* names =
+            reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+        auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++addresses) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) ||
+                lstrcmpA(
+                    reinterpret_cast<const char*>(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
+                                                      base + names->u1.AddressOfData)
+                                                      ->Name),
+                    name) != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            VirtualProtect(&addresses->u1.Function, sizeof(addresses->u1.Function), PAGE_READWRITE,
+                           &protection);
+            const ULONG_PTR previous = addresses->u1.Function;
+            addresses->u1.Function = replacement;
+            VirtualProtect(&addresses->u1.Function, sizeof(addresses->u1.Function), protection,
+                           &protection);
+            return previous;
+        }
+    }
+    return 0;
+}
+
+// Answers each message box of this thread with OK once it is up, as a user would, and keeps
+// what it showed. The program's calls of MessageBoxW pass through it on their way to user32,
+// so that it also knows the exact style asked for, which the box shows only in part.
+class BoxAnswerer {
+  public:
+    BoxAnswerer() {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId());
+        message_box_ = ReplaceUser32Import("MessageBoxW", reinterpret_cast<ULONG_PTR>(&Spy));
+        CHECK(message_box_ != 0);
+    }
+    ~BoxAnswerer() {
+        if (timer_) {
+            KillTimer(nullptr, timer_);
+        }
+        ReplaceUser32Import("MessageBoxW", message_box_);
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    std::vector<SeenBox> seen;
+
+  private:
+    static int WINAPI Spy(HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
+        current_->style_ = style;
+        return reinterpret_cast<decltype(&MessageBoxW)>(current_->message_box_)(owner, text, title,
+                                                                                style);
+    }
+
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
+        const auto window = reinterpret_cast<HWND>(wparam);
+        BoxAnswerer* const self = current_;
+        // A box can be activated more than once while it closes; it is answered once.
+        if (code == HCBT_ACTIVATE && self && !self->open_ && window != self->answered_ &&
+            IsMessageBox(window)) {
+            self->open_ = window;
+            // Looked at from the box's own loop, once it is shown.
+            self->timer_ = SetTimer(nullptr, 0, 20, Answer);
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    static void CALLBACK Answer(HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        BoxAnswerer* const self = current_;
+        if (!self || timer != self->timer_ || !IsWindow(self->open_)) {
+            return;
+        }
+        const HWND box = self->open_;
+        SeenBox seen;
+        seen.style = self->style_;
+        seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+        seen.title = WindowText(box);
+        seen.icon = ShownIcon(box);
+        seen.buttons = VisibleButtons(box);
+        seen.topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        seen.owner = GetWindow(box, GW_OWNER);
+        seen.owner_visible = IsWindowVisible(seen.owner);
+        seen.owner_enabled = IsWindowEnabled(seen.owner);
+        self->seen.push_back(seen);
+        self->answered_ = box;
+        self->open_ = nullptr;
+        self->timer_ = 0;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+
+    static inline BoxAnswerer* current_ = nullptr;
+    HHOOK hook_ = nullptr;
+    ULONG_PTR message_box_ = 0;
+    UINT style_ = 0;
+    HWND open_ = nullptr;
+    HWND answered_ = nullptr;
+    UINT_PTR timer_ = 0;
+};
+
+// Windows gives a box asked for with MB_TOPMOST the WS_EX_TOPMOST style; Wine 8's MessageBox
+// ignores the flag (later Wine versions honour it).
+bool BoxesHonourTopmost() {
+    static const bool honoured = [] {
+        BoxAnswerer answerer;
+        MessageBoxW(nullptr, L"?", L"MB_TOPMOST", MB_OK | MB_TOPMOST);
+        const bool topmost = !answerer.seen.empty() && answerer.seen.front().topmost;
+        if (!topmost) {
+            std::printf(
+                "note: this system's message boxes ignore MB_TOPMOST, so only the style "
+                "asked for is checked, not the box's WS_EX_TOPMOST\n");
+        }
+        return topmost;
+    }();
+    return honoured;
+}
+
+HICON SystemIcon(const wchar_t* id) {
+    return LoadIconW(nullptr, id);
+}
+
+RECT PlaceInParent(HWND control) {
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// One window on its own scripted clock, as the program creates it.
+struct Fixture {
+    ScriptedClock clock{14, 37, 20};
+    BoxAnswerer boxes;
+    FmPesan window{GetModuleHandleW(nullptr), clock};
+    std::optional<int> quit_code;
+
+    Fixture() {
+        // A window of an earlier case, destroyed, left its quit message behind.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    HWND Handle() const { return window.Handle(); }
+    HWND Control(int id) const { return GetDlgItem(window.Handle(), id); }
+    std::wstring Text(int id) const { return WindowText(Control(id)); }
+
+    // Runs the window's events as the program's loop does, until `done` holds or time is up.
+    template <typename Done>
+    bool PumpUntil(Done done, DWORD timeout_ms = 5000) {
+        const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+        while (!done()) {
+            if (GetTickCount64() >= deadline) {
+                return false;
+            }
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit_code = static_cast<int>(msg.wParam);
+                } else if (!window.TranslateDialogKeys(msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageW(&msg);
+                }
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return true;
+    }
+    // For what must not happen: long enough for several ticks of Timer1.
+    void PumpAWhile() {
+        PumpUntil([] { return false; }, 400);
+    }
+
+    void Click(int id) {
+        const HWND control = Control(id);
+        SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        if (IsWindow(control)) {
+            SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        }
+    }
+    // Replaces the field's text by typing, one character message at a time.
+    void Type(int id, std::wstring_view text) {
+        const HWND field = Control(id);
+        SetFocus(field);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        if (text.empty()) {
+            SendMessageW(field, WM_CHAR, VK_BACK, 1);
+        }
+        for (const wchar_t c : text) {
+            SendMessageW(field, WM_CHAR, c, 1);
+        }
+    }
+    void PressTab() {
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, static_cast<DWORD>(GetMessageTime()), {}};
+        CHECK(window.TranslateDialogKeys(msg));
+    }
+};
+
+TEST_CASE(LoadCutsTheFramelessWindowToItsPicture) {
+    Fixture f;
+    const HWND hwnd = f.Handle();
+    CHECK_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
+             static_cast<DWORD>(WS_EX_LAYERED | WS_EX_TOOLWINDOW));
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    CHECK((style & WS_POPUP) != 0);
+    CHECK_EQ(style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
+                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD),
+             0u);
+
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    CHECK(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
+    CHECK_EQ(key, static_cast<COLORREF>(0x00FFFFFF));
+    CHECK_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+
+    CHECK_EQ(WindowText(hwnd), L"Form1");
+    CHECK(GetClassLongPtrW(hwnd, GCLP_HICON) != 0);
+    CHECK(GetClassLongPtrW(hwnd, GCLP_HICONSM) != 0);
+    CHECK(!IsWindowVisible(hwnd));
+}
+
+TEST_CASE(TheWindowAndItsControlsSitAtTheirPlaces) {
+    Fixture f;
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    // The program leaves scaling to Windows, so it always lays itself out at 96 dpi.
+    CHECK_EQ(dpi, 96);
+
+    RECT client;
+    RECT frame;
+    GetClientRect(f.Handle(), &client);
+    GetWindowRect(f.Handle(), &frame);
+    CHECK_EQ(Describe(client), "0,0 413x292");
+    CHECK_EQ(frame.right - frame.left, 413);
+    CHECK_EQ(frame.bottom - frame.top, 292);
+
+    struct Expected {
+        int id;
+        const wchar_t* kind;
+        const char* place;
+        bool tab_stop;
+    };
+    const Expected controls[] = {
+        {kTxtPesanId, L"Edit", "120,152 113x19", true},
+        {kTxtWaktuId, L"Edit", "120,192 113x19", true},
+        {kTbStartId, L"Static", "112,224 81x25", false},
+        {kLabel1Id, L"Static", "288,152 33x33", false},
+    };
+    for (const Expected& expected : controls) {
+        const HWND control = f.Control(expected.id);
+        if (!CHECK(control != nullptr)) {
+            continue;
+        }
+        wchar_t kind[16] = {};
+        GetClassNameW(control, kind, 16);
+        CHECK_EQ(std::wstring(kind), expected.kind);
+        CHECK_EQ(Describe(PlaceInParent(control)), expected.place);
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+        CHECK_EQ((style & WS_TABSTOP) != 0, expected.tab_stop);
+        CHECK_EQ(style & WS_BORDER, 0u);
+        CHECK_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, 0u);
+    }
+    CHECK((GetWindowLongW(f.Control(kTbStartId), GWL_STYLE) & SS_NOTIFY) != 0);
+    CHECK((GetWindowLongW(f.Control(kLabel1Id), GWL_STYLE) & SS_NOTIFY) != 0);
+
+    for (const int id : {kTxtPesanId, kTxtWaktuId}) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(f.Control(id), WM_GETFONT, 0, 0)),
+                   sizeof(font), &font);
+        CHECK_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+        CHECK_EQ(font.lfHeight, -11);  // 8.25 pt at 96 dpi
+        CHECK_EQ(font.lfWeight, FW_NORMAL);
+    }
+}
+
+TEST_CASE(LoadPrefillsTheTimeFieldWithTheCurrentMinute) {
+    Fixture f;
+    CHECK_EQ(f.Text(kTxtWaktuId), L"14:37");
+    CHECK_EQ(f.Text(kTxtPesanId), L"");
+}
+
+TEST_CASE(TheFieldsTakeTheSystemColoursAndNeverTheKeyColour) {
+    Fixture f;
+    const COLORREF key = kKeyColour;
+    const auto expected = [key](int index) {
+        const COLORREF colour = GetSysColor(index);
+        return colour == key ? RGB(254, 254, 254) : colour;
+    };
+    const HDC dc = GetDC(f.Handle());
+    // Enabled fields ask with WM_CTLCOLOREDIT; disabled ones with WM_CTLCOLORSTATIC.
+    for (const UINT message : {WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC}) {
+        for (const int id : {kTxtPesanId, kTxtWaktuId}) {
+            const auto brush = reinterpret_cast<HGDIOBJ>(
+                SendMessageW(f.Handle(), message, reinterpret_cast<WPARAM>(dc),
+                             reinterpret_cast<LPARAM>(f.Control(id))));
+            CHECK(brush == GetStockObject(DC_BRUSH));
+            CHECK_EQ(GetDCBrushColor(dc), expected(COLOR_BACKGROUND));
+            CHECK_EQ(GetBkColor(dc), expected(COLOR_BACKGROUND));
+            CHECK_EQ(GetTextColor(dc), expected(COLOR_SCROLLBAR));
+        }
+    }
+    CHECK(GetTextColor(dc) != key && GetBkColor(dc) != key);
+    for (const int id : {kTbStartId, kLabel1Id}) {
+        const auto brush = reinterpret_cast<HGDIOBJ>(
+            SendMessageW(f.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(f.Control(id))));
+        CHECK(brush == GetStockObject(NULL_BRUSH));
+    }
+    ReleaseDC(f.Handle(), dc);
+}
+
+TEST_CASE(TheClickAreasShowTheUpArrow) {
+    Fixture f;
+    const HCURSOR up_arrow = LoadCursorW(nullptr, IDC_UPARROW);
+    for (const int id : {kTbStartId, kLabel1Id}) {
+        SetCursor(nullptr);
+        const HWND area = f.Control(id);
+        SendMessageW(area, WM_SETCURSOR, reinterpret_cast<WPARAM>(area),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        CHECK(GetCursor() == up_arrow);
+    }
+    SendMessageW(f.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    CHECK(GetCursor() == LoadCursorW(nullptr, IDC_ARROW));
+}
+
+TEST_CASE(FirstShowIsCentredWithTheFocusInTheMessageAndTheTimerStill) {
+    // At midnight a running Timer1 would announce the empty message armed at 00:00.
+    Fixture f;
+    f.clock.Set(0, 0, 0);
+    f.window.Show();
+    CHECK(IsWindowVisible(f.Handle()));
+    RECT frame;
+    GetWindowRect(f.Handle(), &frame);
+    CHECK_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - 413) / 2);
+    CHECK_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - 292) / 2);
+    CHECK(GetFocus() == f.Control(kTxtPesanId));
+    f.PumpAWhile();
+    CHECK_EQ(f.boxes.seen.size(), 0u);
+}
+
+TEST_CASE(TabMovesBetweenTheTwoFieldsOnly) {
+    Fixture f;
+    f.window.Show();
+    f.PressTab();
+    CHECK(GetFocus() == f.Control(kTxtWaktuId));
+    f.PressTab();
+    CHECK(GetFocus() == f.Control(kTxtPesanId));
+}
+
+TEST_CASE(AnEmptyFieldIsRefusedAndGetsTheFocus) {
+    struct Case {
+        const wchar_t* pesan;
+        const wchar_t* waktu;
+        const wchar_t* prompt;
+        int focus;
+    };
+    const Case cases[] = {
+        {L"", L"", L"Tulis Pesan Alarm Anda", kTxtPesanId},
+        {L"", L"14:40", L"Tulis Pesan Alarm Anda", kTxtPesanId},
+        {L"Rapat", L"", L"Isi Waktu pesan", kTxtWaktuId},
+        // A time that names no minute would hide the window for good.
+        {L"Rapat", L"25:00", L"Isi Waktu pesan", kTxtWaktuId},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.window.Show();
+        f.Type(kTxtWaktuId, c.waktu);
+        f.Type(kTxtPesanId, c.pesan);
+        // The focus starts in the other field, so that its move is seen.
+        SetFocus(f.Control(c.focus == kTxtPesanId ? kTxtWaktuId : kTxtPesanId));
+        f.Click(kTbStartId);
+        if (!CHECK_EQ(f.boxes.seen.size(), 1u)) {
+            continue;
+        }
+        const SeenBox& box = f.boxes.seen.front();
+        CHECK_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        CHECK_EQ(box.text, c.prompt);
+        CHECK_EQ(box.title, L"Info");
+        CHECK(box.icon == SystemIcon(IDI_HAND));
+        CHECK_EQ(box.buttons, std::vector<int>{IDOK});
+        CHECK(!box.topmost);
+        CHECK(box.owner == f.Handle());
+        CHECK(box.owner_visible);
+        CHECK(!box.owner_enabled);  // modal
+        CHECK(GetFocus() == f.Control(c.focus));
+        CHECK(IsWindowVisible(f.Handle()));
+        CHECK(IsWindowEnabled(f.Control(kTxtPesanId)) && IsWindowEnabled(f.Control(kTxtWaktuId)));
+        CHECK_EQ(f.Text(kTxtPesanId), c.pesan);
+        CHECK_EQ(f.Text(kTxtWaktuId), c.waktu);
+        f.PumpAWhile();
+        CHECK_EQ(f.boxes.seen.size(), 1u);
+    }
+}
+
+TEST_CASE(AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
+    const bool topmost_honoured = BoxesHonourTopmost();
+    Fixture f;
+    f.window.Show();
+    f.Type(kTxtPesanId, L"Rapat jam tiga");
+    f.Type(kTxtWaktuId, L"14:38");
+    f.Click(kTbStartId);
+    CHECK(!IsWindowVisible(f.Handle()));
+    CHECK(!IsWindowEnabled(f.Control(kTxtPesanId)));
+    CHECK(!IsWindowEnabled(f.Control(kTxtWaktuId)));
+
+    f.clock.Set(14, 37, 59);
+    f.PumpAWhile();
+    CHECK_EQ(f.boxes.seen.size(), 0u);
+
+    f.clock.Set(14, 38, 0);
+    CHECK(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+    if (!CHECK_EQ(f.boxes.seen.size(), 1u)) {
+        return;
+    }
+    const SeenBox& box = f.boxes.seen.front();
+    // The window is hidden, so the box must come to the front by itself.
+    CHECK_EQ(box.style,
+             static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND));
+    CHECK(box.topmost || !topmost_honoured);
+    CHECK_EQ(box.text, L"Rapat jam tiga");
+    CHECK_EQ(box.title, L"Announcement");
+    CHECK(box.icon == SystemIcon(IDI_ASTERISK));
+    CHECK_EQ(box.buttons, std::vector<int>{IDOK});
+    CHECK(box.owner == f.Handle());
+    CHECK(!box.owner_visible);
+
+    // Back, with the armed texts in fields that stay disabled; the timer has stopped.
+    CHECK(!IsWindowEnabled(f.Control(kTxtPesanId)));
+    CHECK(!IsWindowEnabled(f.Control(kTxtWaktuId)));
+    CHECK_EQ(f.Text(kTxtPesanId), L"Rapat jam tiga");
+    CHECK_EQ(f.Text(kTxtWaktuId), L"14:38");
+    f.PumpAWhile();
+    CHECK_EQ(f.boxes.seen.size(), 1u);
+
+    // Start again arms the same alarm, which in the same minute is due at once.
+    f.Click(kTbStartId);
+    CHECK(!IsWindowVisible(f.Handle()));
+    CHECK(f.PumpUntil([&] { return f.boxes.seen.size() == 2 && IsWindowVisible(f.Handle()); }));
+    if (CHECK_EQ(f.boxes.seen.size(), 2u)) {
+        CHECK_EQ(f.boxes.seen.back().text, L"Rapat jam tiga");
+        CHECK_EQ(f.boxes.seen.back().title, L"Announcement");
+    }
+}
+
+TEST_CASE(AnyMessageIsAnnouncedAsTyped) {
+    const wchar_t* const messages[] = {
+        L"   ",
+        L"Pengingat: minum kopi \u2615 \u4F1A\u8B70 \U0001F600 caf\u00E9",
+        L"<b>Rapat</b> & \"tiga\" &amp; %s \\n",
+    };
+    for (const wchar_t* message : messages) {
+        Fixture f;
+        f.window.Show();
+        f.Type(kTxtPesanId, message);
+        CHECK_EQ(f.Text(kTxtPesanId), message);
+        f.Click(kTbStartId);
+        CHECK(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+        if (CHECK_EQ(f.boxes.seen.size(), 1u)) {
+            CHECK_EQ(f.boxes.seen.front().text, message);
+        }
+        CHECK_EQ(f.Text(kTxtPesanId), message);
+    }
+}
+
+TEST_CASE(TheCloseAreaEndsTheProgram) {
+    Fixture f;
+    f.window.Show();
+    const HWND hwnd = f.Handle();
+    f.Click(kLabel1Id);
+    CHECK(!IsWindow(hwnd));
+    CHECK(f.PumpUntil([&] { return f.quit_code.has_value(); }));
+    CHECK_EQ(f.quit_code.value_or(-1), 0);
+    CHECK_EQ(f.boxes.seen.size(), 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return pesan::win32::testing::RunTestCases(argc, argv);
+}
