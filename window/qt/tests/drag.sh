@@ -9,34 +9,6 @@ session_start "$@"
 pesan_start
 read_probes
 
-# pointer_to X Y WX WY: moves the pointer to X,Y, by way of the pixel beside it, until the
-# window's corner is at WX,WY. A move that a window manager starts only follows motion that
-# comes after it has begun, so one motion alone may be too early.
-pointer_to() {
-    xdotool mousemove "$(($1 - 1))" "$2" mousemove "$1" "$2"
-    at_origin "$pesan_window" "$3" "$4"
-}
-
-# drag BUTTON PX PY DX DY MOVES: a drag from picture pixel PX,PY by DX,DY in two steps; MOVES
-# says whether the window is to follow it.
-drag() {
-    local button=$1 px=$2 py=$3 dx=$4 dy=$5 moves=$6 x y sx sy
-    read -r x y < <(window_origin "$pesan_window")
-    read -r sx sy < <(on_screen "$px" "$py")
-    xdotool mousemove "$sx" "$sy" mousedown "$button"
-    if $moves; then
-        xsession_wait 10 pointer_to "$((sx + dx / 2))" "$((sy + dy / 2))" \
-            "$((x + dx / 2))" "$((y + dy / 2))" ||
-            fail "button $button at $px,$py: the window did not follow the first step"
-        xsession_wait 10 pointer_to "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
-            fail "button $button at $px,$py: the window is at $(window_origin "$pesan_window")," \
-                "not moved by $dx,$dy"
-    else
-        xdotool mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))"
-    fi
-    xdotool mouseup "$button"
-}
-
 read -r start_x start_y < <(window_origin "$pesan_window")
 moved_x=0 moved_y=0
 for button in 1 2 3; do

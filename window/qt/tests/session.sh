@@ -23,10 +23,17 @@ is_unmapped() {
     xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'
 }
 
-# pesan_start [NAME=VALUE...]: starts the program with that environment and waits for its
-# window; sets pesan_pid and pesan_window. Anything it prints goes to pesan.log.
+# pesan_start [NAME=VALUE...] [-- WRAPPER...]: starts the program with that environment (and
+# through that wrapper) and waits for its window; sets pesan_pid and pesan_window. Anything it
+# prints goes to pesan.log.
 pesan_start() {
-    env "$@" "$PESAN" >>"$work/pesan.log" 2>&1 &
+    local environment=()
+    while (($#)) && [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (($#)) && shift
+    env "${environment[@]}" "$@" "$PESAN" >>"$work/pesan.log" 2>&1 &
     pesan_pid=$!
     xsession_wait 30 visible_window Form1 || fail "the window Form1 did not appear"
     pesan_window=$(visible_window Form1)
@@ -75,6 +82,71 @@ read_probes() {
     done < <("$SKIN_CHECK" probes "$SKIN" "${CONTROLS[@]}")
     [[ -n ${keyed_x:-} && ${keyed_x} != none && -n ${opaque_x:-} ]] ||
         fail "the picture has no keyed-out or no drawn patch to probe"
+}
+
+# pointer_to X Y WX WY: moves the pointer to X,Y, by way of the pixel beside it, until the
+# window's corner is at WX,WY. A move that a window manager starts only follows motion that
+# comes after it has begun, so one motion alone may be too early.
+pointer_to() {
+    xdotool mousemove "$(($1 - 1))" "$2" mousemove "$1" "$2"
+    at_origin "$pesan_window" "$3" "$4"
+}
+
+# drag BUTTON PX PY DX DY MOVES: a drag from picture pixel PX,PY by DX,DY in two steps; MOVES
+# says whether the window is to follow it.
+drag() {
+    local button=$1 px=$2 py=$3 dx=$4 dy=$5 moves=$6 x y sx sy
+    read -r x y < <(window_origin "$pesan_window")
+    read -r sx sy < <(on_screen "$px" "$py")
+    xdotool mousemove "$sx" "$sy" mousedown "$button"
+    if $moves; then
+        xsession_wait 10 pointer_to "$((sx + dx / 2))" "$((sy + dy / 2))" \
+            "$((x + dx / 2))" "$((y + dy / 2))" ||
+            fail "button $button at $px,$py: the window did not follow the first step"
+        xsession_wait 10 pointer_to "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
+            fail "button $button at $px,$py: the window is at $(window_origin "$pesan_window")," \
+                "not moved by $dx,$dy"
+    else
+        xdotool mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))"
+    fi
+    xdotool mouseup "$button"
+}
+
+# skips_taskbar WINDOW: the window manager keeps the window out of the taskbar and the pager.
+skips_taskbar() {
+    local state
+    state=$(xprop -id "$1" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+}
+
+has_focus() {
+    [[ "$(xdotool getwindowfocus)" == "$1" ]]
+}
+
+# click_on X,Y,W,H: a left click in the middle of a control.
+click_on() {
+    local px py
+    read -r px py < <(centre_of "$1")
+    read -r px py < <(on_screen "$px" "$py")
+    xdotool mousemove "$px" "$py" click 1
+}
+
+# field_look NAME X,Y,W,H: a screenshot of a control, saved as NAME.png.
+field_look() {
+    local x y w h ox oy
+    IFS=, read -r x y w h <<<"$2"
+    read -r ox oy < <(window_origin "$pesan_window")
+    xsession_screenshot "$work/screen.png"
+    convert "$work/screen.png" -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage "$work/$1.png"
+}
+
+# looks_apart A B: how many pixels differ between two screenshots of field_look.
+looks_apart() {
+    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+
+same_look() {
+    [[ "$(looks_apart "$1" "$2")" == 0 ]]
 }
 
 # session_start [xsession_start's options]: a fresh X server, stopped with all the test started
