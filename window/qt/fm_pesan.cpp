@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 
 #include "window/qt/click_area.h"
 #include "window/qt/x11_window.h"
@@ -65,8 +67,15 @@ void WidenFiveBitChannels(QImage& image) {
     }
 }
 
+// Reads an image of a known format; letting Qt probe for it would load every image plugin.
+QImage ReadImage(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage LoadSkin() {
-    QImage skin = QImage(kSkinPath).convertToFormat(QImage::Format_RGB32);
+    QImage skin = ReadImage(kSkinPath, "bmp").convertToFormat(QImage::Format_RGB32);
     if (HoldsFiveBitChannels(kSkinPath)) {
         WidenFiveBitChannels(skin);
     }
@@ -76,7 +85,8 @@ QImage LoadSkin() {
 QIcon ProgramIcon() {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icon/pesan-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(
+            QPixmap::fromImage(ReadImage(QStringLiteral(":/icon/pesan-%1.png").arg(size), "png")));
     }
     return icon;
 }
@@ -91,6 +101,16 @@ QFont WindowFont() {
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// Timer1 ticks on the wall clock's 50 ms marks, so that the tick that finds the armed minute
+// comes as the minute begins rather than up to 50 ms into it. Each tick aims at the next mark,
+// so the clock's drift from the timers' own never adds up.
+int ToNextTick() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                      pesan::kTimerIntervalMs;
+    return pesan::kTimerIntervalMs - static_cast<int>(into);
 }
 
 bool OnX11() {
@@ -127,7 +147,12 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(pesan::kTimerIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { alarm_.Tick(); });
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->start(ToNextTick());
+        alarm_.Tick();
+    });
 
     Load();
     move(screen()->availableGeometry().center() - rect().center());
@@ -249,7 +274,7 @@ void FmPesan::ShowWindow() {
 }
 
 void FmPesan::StartTimer() {
-    Timer1->start();
+    Timer1->start(ToNextTick());
 }
 
 void FmPesan::StopTimer() {
