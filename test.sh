@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/setup.sh test
-for preset in sanitize default; do
+for preset in sanitize win32 default; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
 done

@@ -3,6 +3,8 @@
 // that first writes down what the box showed.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,6 +181,74 @@ class BoxAnswerer {
     HWND open_ = nullptr;
     HWND answered_ = nullptr;
     UINT_PTR timer_ = 0;
+};
+
+// Writes down the window's calls that start a move by hand: ReleaseCapture, and SendMessageA
+// with WM_NCLBUTTONDOWN. The second is not passed on: the platform's move loop would wait for a
+// real button to be released (the real drag is tested under Wine with a real mouse).
+class MoveRecorder {
+  public:
+    MoveRecorder() {
+        current_ = this;
+        release_capture_ =
+            ReplaceUser32Import("ReleaseCapture", reinterpret_cast<ULONG_PTR>(&OnReleaseCapture));
+        send_message_ =
+            ReplaceUser32Import("SendMessageA", reinterpret_cast<ULONG_PTR>(&OnSendMessage));
+        CHECK(release_capture_ != 0 && send_message_ != 0);
+    }
+    ~MoveRecorder() {
+        ReplaceUser32Import("ReleaseCapture", release_capture_);
+        ReplaceUser32Import("SendMessageA", send_message_);
+        current_ = nullptr;
+    }
+    MoveRecorder(const MoveRecorder&) = delete;
+    MoveRecorder& operator=(const MoveRecorder&) = delete;
+
+    // The calls since the last look, one line each, with the window named by `window`.
+    std::string Take(HWND window) {
+        std::string text;
+        for (const Call& call : calls_) {
+            if (call.message == 0) {
+                text += "ReleaseCapture; ";
+                continue;
+            }
+            char line[128];
+            std::snprintf(line, sizeof(line), "SendMessageA(%s, 0x%X, %u, %s); ",
+                          call.hwnd == window ? "the window" : "another window", call.message,
+                          static_cast<unsigned>(call.wparam),
+                          call.lparam_points_at_zero ? "&0" : "something else");
+            text += line;
+        }
+        calls_.clear();
+        return text;
+    }
+
+  private:
+    struct Call {
+        UINT message = 0;  // 0: ReleaseCapture
+        HWND hwnd = nullptr;
+        WPARAM wparam = 0;
+        bool lparam_points_at_zero = false;
+    };
+
+    static BOOL WINAPI OnReleaseCapture() {
+        current_->calls_.push_back({});
+        return reinterpret_cast<decltype(&ReleaseCapture)>(current_->release_capture_)();
+    }
+    static LRESULT WINAPI OnSendMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message != WM_NCLBUTTONDOWN) {
+            return reinterpret_cast<decltype(&SendMessageA)>(current_->send_message_)(
+                hwnd, message, wparam, lparam);
+        }
+        const auto* const zero = reinterpret_cast<const std::int32_t*>(lparam);
+        current_->calls_.push_back({message, hwnd, wparam, zero != nullptr && *zero == 0});
+        return 0;
+    }
+
+    static inline MoveRecorder* current_ = nullptr;
+    ULONG_PTR release_capture_ = 0;
+    ULONG_PTR send_message_ = 0;
+    std::vector<Call> calls_;
 };
 
 // Windows gives a box asked for with MB_TOPMOST the WS_EX_TOPMOST style; Wine 8's MessageBox
@@ -550,6 +620,35 @@ TEST_CASE(AnyMessageIsAnnouncedAsTyped) {
         }
         CHECK_EQ(f.Text(kTxtPesanId), message);
     }
+}
+
+TEST_CASE(APressOnThePictureWithAnyButtonMovesTheWindow) {
+    Fixture f;
+    f.window.Show();
+    MoveRecorder moves;
+    struct Press {
+        UINT message;
+        WPARAM keys;
+    };
+    const Press presses[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT},
+        {WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL},
+        {WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+    };
+    for (const Press& press : presses) {
+        SendMessageW(f.Handle(), press.message, press.keys, MAKELPARAM(250, 140));
+        CHECK_EQ(moves.Take(f.Handle()), "ReleaseCapture; SendMessageA(the window, 0xA1, 2, &0); ");
+    }
+
+    // A press on a field or on the start area goes to that control.
+    const HWND field = f.Control(kTxtWaktuId);
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    CHECK(GetFocus() == field);
+    f.Click(kTbStartId);
+    CHECK_EQ(f.boxes.seen.size(), 1u);  // the empty message is refused
+    CHECK_EQ(moves.Take(f.Handle()), "");
 }
 
 TEST_CASE(TheCloseAreaEndsTheProgram) {
