@@ -44,7 +44,7 @@ skin_colour() {
 screen_colour() {
     xsession_screenshot "$shots/screen.png" && xsession_pixel "$shots/screen.png" $((left + $1)) $((top + $2))
 }
-shows_skin_at() { [[ $(screen_colour $1 $2) == "$(skin_colour $1 $2)" ]]; }
+shows_skin_at() { [[ $(screen_colour "$1" "$2") == "$(skin_colour "$1" "$2")" ]]; }
 window_under() {
     xdotool mousemove $((left + $1)) $((top + $2)) && xdotool getmouselocation --shell |
         sed -n 's/^WINDOW=//p'
@@ -166,7 +166,6 @@ for attempt in 1 2 3; do
     fi
     xsession_wait 10 shown_not Announcement Form1 ||
         fail "no box titled Announcement while the window is hidden"
-    xsession_screenshot "$shots/announced.png"
 
     # Enter dismisses the box; the window comes back where it was.
     box=$(xdotool search --onlyvisible --name '^Announcement$' | head -n 1)
@@ -180,9 +179,6 @@ for attempt in 1 2 3; do
     # The disabled fields still show the armed texts.
     more_ink_than 120 152 60 || fail "the disabled message field shows no text"
     more_ink_than 120 192 40 || fail "the disabled time field shows no text"
-    if [[ -n ${PESAN_KEEP_SCREENSHOT:-} ]]; then
-        xsession_screenshot "$PESAN_KEEP_SCREENSHOT"
-    fi
 
     # The close area ends the program, with exit status 0.
     read -r x y <<<"$close_area"
@@ -198,6 +194,6 @@ for attempt in 1 2 3; do
     ((failures == 0)) && echo "pesan.exe under Wine: all checks passed (attempt $attempt)"
     exit $((failures > 0))
 done
-fail "no attempt ran within one minute"
+((failures > 0)) || fail "the clock turned to the next minute during every attempt"
 stop_program
 exit 1

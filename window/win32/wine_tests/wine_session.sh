@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Functions for the scripts that run the Windows programs under Wine on a fresh Xvfb.
 # Source it from bash; CTest sets WINEPREFIX (the build folder's shared prefix), WINEDEBUG,
 # WINEDLLOVERRIDES, XSESSION_SH and XSESSION_BACKDROP.
