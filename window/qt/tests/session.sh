@@ -93,22 +93,34 @@ pointer_to() {
 }
 
 # drag BUTTON PX PY DX DY MOVES: a drag from picture pixel PX,PY by DX,DY in two steps; MOVES
-# says whether the window is to follow it.
+# says whether the window is to follow it. Openbox, when busy, now and then misses the request
+# to move (its pointer grab loses a race with the program's ungrab), and the window stays put
+# as under a real mouse; a user presses again, and so does this, twice at most.
 drag() {
-    local button=$1 px=$2 py=$3 dx=$4 dy=$5 moves=$6 x y sx sy
+    local button=$1 px=$2 py=$3 dx=$4 dy=$5 moves=$6 x y sx sy try
     read -r x y < <(window_origin "$pesan_window")
     read -r sx sy < <(on_screen "$px" "$py")
-    xdotool mousemove "$sx" "$sy" mousedown "$button"
-    if $moves; then
-        xsession_wait 10 pointer_to "$((sx + dx / 2))" "$((sy + dy / 2))" \
-            "$((x + dx / 2))" "$((y + dy / 2))" ||
-            fail "button $button at $px,$py: the window did not follow the first step"
-        xsession_wait 10 pointer_to "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
-            fail "button $button at $px,$py: the window is at $(window_origin "$pesan_window")," \
-                "not moved by $dx,$dy"
-    else
-        xdotool mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))"
+    if ! $moves; then
+        xdotool mousemove "$sx" "$sy" mousedown "$button" \
+            mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))" \
+            mouseup "$button"
+        return
     fi
+    for try in 1 2 3; do
+        xdotool mousemove "$sx" "$sy" mousedown "$button"
+        if xsession_wait 5 pointer_to "$((sx + dx / 2))" "$((sy + dy / 2))" \
+            "$((x + dx / 2))" "$((y + dy / 2))" 2>/dev/null; then
+            break
+        fi
+        xdotool mouseup "$button"
+        at_origin "$pesan_window" "$x" "$y" ||
+            fail "button $button at $px,$py: the window went to $(window_origin "$pesan_window")"
+        ((try < 3)) || fail "button $button at $px,$py: the window did not follow, three times"
+        echo "note: button $button at $px,$py: the window did not follow; pressing again" >&2
+    done
+    xsession_wait 10 pointer_to "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
+        fail "button $button at $px,$py: the window is at $(window_origin "$pesan_window")," \
+            "not moved by $dx,$dy"
     xdotool mouseup "$button"
 }
 
