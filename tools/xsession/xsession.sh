@@ -1,5 +1,7 @@
 # Functions for test scripts that run programs on a fresh virtual X server.
-# Source it from bash; whatever xsession_start starts is stopped when the script exits.
+# Source it from bash; whatever xsession_start starts is stopped when the script exits (a script
+# that sets its own EXIT trap calls xsession_stop from it). What it starts never holds the
+# script's output open, so a runner waiting for that output is not kept waiting by a leftover.
 
 xsession_pids=()
 
@@ -49,10 +51,10 @@ xsession_start() {
     # Xvfb picks a free display itself and writes its number to the pipe.
     local fifo
     fifo=$(mktemp -u) && mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 </dev/null &
     xsession_pids+=($!)
     local number
-    if ! read -r -t 30 number <"$fifo"; then
+    if ! read -r -t 60 number <"$fifo"; then
         rm -f "$fifo"
         echo "xsession: Xvfb did not start" >&2
         return 1
@@ -62,9 +64,9 @@ xsession_start() {
     unset WAYLAND_DISPLAY
 
     if $wm; then
-        openbox --sm-disable >/dev/null 2>&1 &
+        openbox --sm-disable >/dev/null 2>&1 </dev/null &
         xsession_pids+=($!)
-        xsession_wait 30 xsession_wm_running || return 1
+        xsession_wait 60 xsession_wm_running || return 1
     fi
     if [[ -n $backdrop ]]; then
         if [[ ! -x ${XSESSION_BACKDROP:-} ]]; then
@@ -73,9 +75,9 @@ xsession_start() {
         fi
         local ready
         ready=$(mktemp)
-        "$XSESSION_BACKDROP" "$backdrop" >"$ready" &
+        "$XSESSION_BACKDROP" "$backdrop" >"$ready" 2>/dev/null </dev/null &
         xsession_pids+=($!)
-        xsession_wait 30 test -s "$ready" || return 1
+        xsession_wait 60 test -s "$ready" || return 1
         rm -f "$ready"
     fi
 }
