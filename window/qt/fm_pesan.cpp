@@ -103,14 +103,21 @@ QFont WindowFont() {
     return font;
 }
 
-// Timer1 ticks on the wall clock's 50 ms marks, so that the tick that finds the armed minute
-// comes as the minute begins rather than up to 50 ms into it. Each tick aims at the next mark,
-// so the clock's drift from the timers' own never adds up.
-int ToNextTick() {
+// Timer1 ticks just after the wall clock's 50 ms marks, so that the tick that finds the armed
+// minute comes as the minute begins rather than up to 50 ms into it. A tick that comes later
+// than kTickLateMs after its mark (the wall clock drifts from the timer's own) puts the timer
+// back; the margin kTickAfterMarkMs keeps a tick that fires a little early after its mark.
+constexpr int kTickAfterMarkMs = 2;
+constexpr int kTickLateMs = 7;
+
+int MillisecondsIntoMark() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                      pesan::kTimerIntervalMs;
-    return pesan::kTimerIntervalMs - static_cast<int>(into);
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                            pesan::kTimerIntervalMs);
+}
+
+int ToNextTickPlace() {
+    return pesan::kTimerIntervalMs - MillisecondsIntoMark() + kTickAfterMarkMs;
 }
 
 bool OnX11() {
@@ -147,10 +154,13 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(pesan::kTimerIntervalMs);
-    Timer1->setSingleShot(true);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->start(ToNextTick());
+        if (MillisecondsIntoMark() > kTickLateMs) {
+            Timer1->start(ToNextTickPlace());
+        } else if (Timer1->interval() != pesan::kTimerIntervalMs) {
+            Timer1->start(pesan::kTimerIntervalMs);
+        }
         alarm_.Tick();
     });
 
@@ -215,7 +225,7 @@ void FmPesan::mousePressEvent(QMouseEvent* event) {
     if (systemMoveFits && windowHandle()->startSystemMove()) {
         return;
     }
-    grab_ = event->globalPosition().toPoint() - pos();
+    grab_ = event->position().toPoint();
     grab_button_ = event->button();
 }
 
@@ -274,7 +284,7 @@ void FmPesan::ShowWindow() {
 }
 
 void FmPesan::StartTimer() {
-    Timer1->start(ToNextTick());
+    Timer1->start(ToNextTickPlace());
 }
 
 void FmPesan::StopTimer() {

@@ -55,7 +55,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     QTimer* const Timer1;
     pesan::Alarm alarm_;
 
-    // Where the press that moves the window by hand caught it, while its button is held.
+    // Where in the window the press that moves it by hand caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;
 };
