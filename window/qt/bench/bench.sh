@@ -86,12 +86,14 @@ for ((run = 0; run < start_runs; run++)); do
         echo "$which $ms $mib" >>"$runtime/start"
     done
 done
-start_pesan=$(awk '$1 == "pesan" { print $2 }' "$runtime/start" | median)
-start_bare=$(awk '$1 == "bare" { print $2 }' "$runtime/start" | median)
-memory_pesan=$(awk '$1 == "pesan" { print $3 }' "$runtime/start" | median)
-memory_bare=$(awk '$1 == "bare" { print $3 }' "$runtime/start" | median)
-start_field=$(awk '$1 == "field" { print $2 }' "$runtime/start" | median)
-memory_field=$(awk '$1 == "field" { print $3 }' "$runtime/start" | median)
+# of FILE COLUMN [NAME]: the median of a column, of the lines whose first word is NAME if given.
+of() {
+    awk -v column="$2" -v name="${3:-}" 'name == "" || $1 == name { print $column }' "$1" | median
+}
+for which in pesan bare field; do
+    declare "start_$which=$(of "$runtime/start" 2 "$which")"
+    declare "memory_$which=$(of "$runtime/start" 3 "$which")"
+done
 
 echo "Armed, beside a bare 50 ms timer loop ($armed_runs runs of ${armed_seconds} s) ..." >&2
 : >"$runtime/armed"
@@ -112,10 +114,10 @@ for ((run = 0; run < armed_runs; run++)); do
     stop "$pid"
     stop "$bare"
 done
-cpu_pesan=$(awk '{ print $1 }' "$runtime/armed" | median)
-wake_pesan=$(awk '{ print $2 }' "$runtime/armed" | median)
-cpu_bare=$(awk '{ print $3 }' "$runtime/armed" | median)
-wake_bare=$(awk '{ print $4 }' "$runtime/armed" | median)
+cpu_pesan=$(of "$runtime/armed" 1)
+wake_pesan=$(of "$runtime/armed" 2)
+cpu_bare=$(of "$runtime/armed" 3)
+wake_bare=$(of "$runtime/armed" 4)
 
 echo "Announcement delay ($announce_runs runs, the clock moved to just before a minute) ..." >&2
 : >"$runtime/announce"
