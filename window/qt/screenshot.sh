@@ -11,7 +11,7 @@ desktop=3a6ea5
 margin=24
 
 XSESSION_BACKDROP="$build/tools/xsession/xsession_backdrop" xsession_start --backdrop "$desktop"
-"$build/pesan" 2>/dev/null &
+"$build/pesan" >/dev/null 2>&1 </dev/null &
 pesan=$!
 xsession_pids+=("$pesan")
 

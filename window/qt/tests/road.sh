@@ -23,7 +23,7 @@ click_on "$TB_START"
 xsession_wait 10 is_unmapped "$pesan_window" || fail "start did not hide the window"
 
 # The user works in another window meanwhile.
-xmessage -title Busy -geometry +40+40 "Busy with something else" 2>/dev/null &
+xmessage -title Busy -geometry +40+40 "Busy with something else" >/dev/null 2>&1 </dev/null &
 xsession_pids+=($!)
 xsession_wait 10 visible_window Busy || fail "the busy window did not appear"
 busy=$(visible_window Busy)

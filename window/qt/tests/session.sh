@@ -33,7 +33,7 @@ pesan_start() {
         shift
     done
     (($#)) && shift
-    env "${environment[@]}" "$@" "$PESAN" >>"$work/pesan.log" 2>&1 &
+    env "${environment[@]}" "$@" "$PESAN" >>"$work/pesan.log" 2>&1 </dev/null &
     pesan_pid=$!
     xsession_wait 30 visible_window Form1 || fail "the window Form1 did not appear"
     pesan_window=$(visible_window Form1)

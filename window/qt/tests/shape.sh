@@ -50,7 +50,7 @@ fi
 
 # Real clicks: the backdrop's presses are counted, so a click on a keyed-out pixel must add
 # one and a click on the drawing none (the keyed click after it proves it was handled).
-stdbuf -oL xev -id "$backdrop_window" -event button >"$work/presses" &
+stdbuf -oL xev -id "$backdrop_window" -event button >"$work/presses" 2>/dev/null </dev/null &
 xsession_pids+=($!)
 presses() { grep -c '^ButtonPress' "$work/presses" || true; }
 pressed_at_least() { (($(presses) >= $1)); }

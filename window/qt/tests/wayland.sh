@@ -15,11 +15,11 @@ panel-position=none
 INI
 # --debug lets weston-screenshooter take screenshots.
 weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \
-    --socket=pesan-test --config="$XDG_RUNTIME_DIR/weston.ini" >"$work/weston.log" 2>&1 &
+    --socket=pesan-test --config="$XDG_RUNTIME_DIR/weston.ini" >"$work/weston.log" 2>&1 </dev/null &
 xsession_pids+=($!)
 xsession_wait 30 test -S "$XDG_RUNTIME_DIR/pesan-test" || fail "weston did not start"
 
-env -u DISPLAY WAYLAND_DISPLAY=pesan-test QT_QPA_PLATFORM=wayland "$PESAN" >"$work/pesan.log" 2>&1 &
+env -u DISPLAY WAYLAND_DISPLAY=pesan-test QT_QPA_PLATFORM=wayland "$PESAN" >"$work/pesan.log" 2>&1 </dev/null &
 pesan_pid=$!
 xsession_pids+=($pesan_pid)
 
