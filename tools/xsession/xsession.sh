@@ -5,13 +5,15 @@
 
 xsession_pids=()
 
+# Never fails, so that under set -e a script's own status survives its EXIT trap, even when
+# something it started has already ended.
 xsession_stop() {
     local pid
     for pid in "${xsession_pids[@]}"; do
-        kill "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null || true
     done
     for pid in "${xsession_pids[@]}"; do
-        wait "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null || true
     done
     xsession_pids=()
 }
