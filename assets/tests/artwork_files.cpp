@@ -40,36 +40,6 @@ std::uint32_t BigU32(const Bytes& bytes, std::size_t at) {
            bytes[at + 3];
 }
 
-Bitmap16 ReadBitmap16(const Bytes& file) {
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') {
-        throw std::runtime_error("not a Windows bitmap");
-    }
-    Bitmap16 bitmap;
-    bitmap.file_size_field = U32(file, 2);
-    const std::uint32_t pixels_at = U32(file, 10);
-    if (U32(file, 14) < 40) {
-        throw std::runtime_error("no BITMAPINFOHEADER");
-    }
-    bitmap.width = I32(file, 18);
-    const std::int32_t stored_height = I32(file, 22);
-    bitmap.bits_per_pixel = U16(file, 28);
-    bitmap.compression = U32(file, 30);
-    if (bitmap.bits_per_pixel != 16 || stored_height <= 0 || bitmap.width <= 0) {
-        throw std::runtime_error("not a bottom-up 16 bpp bitmap");
-    }
-    bitmap.height = stored_height;
-    const std::size_t stride = (static_cast<std::size_t>(bitmap.width) * 2 + 3) / 4 * 4;
-    Need(file, pixels_at + stride * bitmap.height);
-    bitmap.rows_top_down.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-    for (int y = 0; y < bitmap.height; ++y) {
-        const std::size_t row_at = pixels_at + stride * (bitmap.height - 1 - y);
-        for (int x = 0; x < bitmap.width; ++x) {
-            bitmap.rows_top_down[y * bitmap.width + x] = U16(file, row_at + 2 * x);
-        }
-    }
-    return bitmap;
-}
-
 std::vector<IconImage> ReadIcon(const Bytes& file) {
     if (U16(file, 0) != 0 || U16(file, 2) != 1) {
         throw std::runtime_error("not an icon");

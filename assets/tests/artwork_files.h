@@ -1,5 +1,5 @@
-// Small readers for the committed artwork: just enough of BMP, ICO and PNG to check what the
-// programs rely on, independent of any toolkit's own loaders.
+// Small readers for the committed icon files: just enough of ICO and PNG to check what the
+// programs rely on, independent of any toolkit's own loaders. The skin has the windows' own reader.
 #pragma once
 
 #include <cstdint>
@@ -16,29 +16,6 @@ std::uint16_t U16(const Bytes& bytes, std::size_t at);
 std::uint32_t U32(const Bytes& bytes, std::size_t at);
 std::int32_t I32(const Bytes& bytes, std::size_t at);
 std::uint32_t BigU32(const Bytes& bytes, std::size_t at);
-
-struct Rect {
-    int left, top, width, height;
-    int Right() const { return left + width; }
-    int Bottom() const { return top + height; }
-};
-
-// A 16 bpp bottom-up bitmap, pixels addressed from the top-left corner as the window draws it.
-struct Bitmap16 {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t bits_per_pixel = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t file_size_field = 0;
-    std::vector<std::uint16_t> rows_top_down;
-
-    std::uint16_t At(int x, int y) const { return rows_top_down[y * width + x]; }
-};
-
-inline constexpr std::uint16_t kWhite555 = 0x7FFF;
-
-// Throws std::runtime_error when the file is not a 16 bpp uncompressed bitmap.
-Bitmap16 ReadBitmap16(const Bytes& file);
 
 struct IconImage {
     int width = 0;

@@ -4,23 +4,30 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "assets/tests/artwork_files.h"
+#include "window/layout.h"
+#include "window/skin_bitmap.h"
 
 namespace pesan::artwork {
 namespace {
 
+using layout::Pixels;
+using layout::Rect;
+using skin::kKeyPixel;
+
 constexpr int kWidth = 504;
 constexpr int kHeight = 360;
-constexpr Rect kClientArea{0, 0, 413, 292};
+constexpr Rect kClientArea = Pixels(layout::kClientArea);
 constexpr Rect kDrawingBox{34, 25, 378 - 34, 261 - 25};
 constexpr Rect kPanel{96, 87, 378 - 96, 261 - 87};
 
 // The controls the windows lay over the picture, in pixels at 96 dpi.
-constexpr Rect kTxtPesan{120, 152, 113, 19};
-constexpr Rect kTxtWaktu{120, 192, 113, 19};
-constexpr Rect kTbStart{112, 224, 81, 25};
-constexpr Rect kLabel1{288, 152, 33, 33};
+constexpr Rect kTxtPesan = Pixels(layout::kTxtPesan);
+constexpr Rect kTxtWaktu = Pixels(layout::kTxtWaktu);
+constexpr Rect kTbStart = Pixels(layout::kTbStart);
+constexpr Rect kLabel1 = Pixels(layout::kLabel1);
 
 struct Channels {
     int red, green, blue;  // 0..31
@@ -31,10 +38,6 @@ Channels Split(std::uint16_t pixel) {
     return {pixel >> 10 & 31, pixel >> 5 & 31, pixel & 31};
 }
 
-bool Contains(const Rect& rect, int x, int y) {
-    return x >= rect.left && x < rect.Right() && y >= rect.top && y < rect.Bottom();
-}
-
 Rect Grown(const Rect& rect, int dx, int dy) {
     return {rect.left - dx, rect.top - dy, rect.width + 2 * dx, rect.height + 2 * dy};
 }
@@ -43,33 +46,36 @@ class Skin : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         file_ = ReadFile(PESAN_ASSETS_DIR "/skin.bmp");
-        bitmap_ = ReadBitmap16(file_);
+        const auto bitmap = skin::ReadBitmap555(std::as_bytes(std::span(file_)));
+        ASSERT_TRUE(bitmap) << "not an uncompressed 16-bit bitmap";
+        bitmap_ = *bitmap;
     }
 
     static std::uint16_t At(int x, int y) { return bitmap_.At(x, y); }
 
     template <typename Check>
     static void ForEachPixel(const Rect& rect, Check check) {
-        for (int y = rect.top; y < rect.Bottom(); ++y) {
-            for (int x = rect.left; x < rect.Right(); ++x) {
+        for (int y = rect.top; y < rect.bottom(); ++y) {
+            for (int x = rect.left; x < rect.right(); ++x) {
                 check(x, y, At(x, y));
             }
         }
     }
 
     static inline Bytes file_;
-    static inline Bitmap16 bitmap_;
+    static inline skin::Bitmap555 bitmap_;
 };
 
 TEST_F(Skin, IsAnUncompressedBottomUp555BitmapOfTheWindowsSize) {
     EXPECT_EQ(bitmap_.width, kWidth);
-    EXPECT_EQ(bitmap_.height, kHeight);  // positive: bottom-up
-    EXPECT_EQ(bitmap_.bits_per_pixel, 16);
-    EXPECT_EQ(bitmap_.compression, 0u);  // BI_RGB: at 16 bpp this means 5-5-5
+    EXPECT_EQ(bitmap_.height, kHeight);
+    EXPECT_EQ(I32(file_, 22), kHeight);  // positive: bottom-up
+    EXPECT_EQ(U16(file_, 28), 16);       // bits per pixel
+    EXPECT_EQ(U32(file_, 30), 0u);       // BI_RGB: at 16 bpp this means 5-5-5
     EXPECT_EQ(U16(file_, 26), 1);        // planes
-    EXPECT_EQ(bitmap_.file_size_field, file_.size());
+    EXPECT_EQ(U32(file_, 2), file_.size());
     EXPECT_GE(file_.size(), 54u + kWidth * 2 * kHeight);
-    for (std::uint16_t pixel : bitmap_.rows_top_down) {
+    for (std::uint16_t pixel : bitmap_.pixels) {
         ASSERT_EQ(pixel & 0x8000, 0) << "the unused top bit is set";
     }
 }
@@ -77,11 +83,11 @@ TEST_F(Skin, IsAnUncompressedBottomUp555BitmapOfTheWindowsSize) {
 TEST_F(Skin, IsPureWhiteOutsideTheDrawingAndTheDrawingFillsItsBox) {
     int left = kWidth, top = kHeight, right = 0, bottom = 0;
     ForEachPixel({0, 0, kWidth, kHeight}, [&](int x, int y, std::uint16_t pixel) {
-        if (pixel == kWhite555) {
+        if (pixel == kKeyPixel) {
             return;
         }
-        EXPECT_TRUE(Contains(kDrawingBox, x, y)) << "painted at " << x << ", " << y;
-        EXPECT_TRUE(Contains(kClientArea, x, y))
+        EXPECT_TRUE(kDrawingBox.contains(x, y)) << "painted at " << x << ", " << y;
+        EXPECT_TRUE(kClientArea.contains(x, y))
             << "painted outside the window at " << x << ", " << y;
         left = std::min(left, x);
         top = std::min(top, y);
@@ -91,14 +97,13 @@ TEST_F(Skin, IsPureWhiteOutsideTheDrawingAndTheDrawingFillsItsBox) {
     // The spirals reach the top-left corner, the panel the right and bottom edges.
     EXPECT_LE(left, kDrawingBox.left + 3);
     EXPECT_LE(top, kDrawingBox.top + 3);
-    EXPECT_GE(right, kDrawingBox.Right() - 1);
-    EXPECT_GE(bottom, kDrawingBox.Bottom() - 1);
+    EXPECT_GE(right, kDrawingBox.right() - 1);
+    EXPECT_GE(bottom, kDrawingBox.bottom() - 1);
 }
 
 TEST_F(Skin, IsAboutTwoThirdsWhite) {
-    const auto white =
-        std::count(bitmap_.rows_top_down.begin(), bitmap_.rows_top_down.end(), kWhite555);
-    const double share = static_cast<double>(white) / bitmap_.rows_top_down.size();
+    const auto white = std::count(bitmap_.pixels.begin(), bitmap_.pixels.end(), kKeyPixel);
+    const double share = static_cast<double>(white) / bitmap_.pixels.size();
     RecordProperty("white_share_percent", std::to_string(share * 100));
     std::printf("white share: %.2f %%\n", share * 100);
     EXPECT_GT(share, 0.65);
@@ -108,7 +113,7 @@ TEST_F(Skin, IsAboutTwoThirdsWhite) {
 TEST_F(Skin, DrawsEveryPixelUnderTheControls) {
     for (const Rect& control : {kTxtPesan, kTxtWaktu, kTbStart, kLabel1}) {
         ForEachPixel(control, [](int x, int y, std::uint16_t pixel) {
-            EXPECT_NE(pixel, kWhite555) << "a hole under a control at " << x << ", " << y;
+            EXPECT_NE(pixel, kKeyPixel) << "a hole under a control at " << x << ", " << y;
         });
     }
 }
@@ -119,7 +124,7 @@ TEST_F(Skin, HasNoHoleInThePanel) {
     const Rect panel{kPanel.left + 2, kPanel.top + 2, kPanel.width - 4, kPanel.height - 4};
     for (const Rect& part : {Grown(panel, 0, -kCorner), Grown(panel, -kCorner, 0)}) {
         ForEachPixel(part, [](int x, int y, std::uint16_t pixel) {
-            EXPECT_NE(pixel, kWhite555) << "a hole in the panel at " << x << ", " << y;
+            EXPECT_NE(pixel, kKeyPixel) << "a hole in the panel at " << x << ", " << y;
         });
     }
 }
@@ -153,8 +158,8 @@ TEST_F(Skin, DrawsADarkRoundFaceUnderTheCloseArea) {
     ForEachPixel(kLabel1, [&](int, int, std::uint16_t pixel) { dark += Split(pixel).Max() <= 2; });
     EXPECT_GT(dark, kLabel1.width * kLabel1.height * 6 / 10);
     for (auto [x, y] : std::array<std::array<int, 2>, 4>{{{kLabel1.left, kLabel1.top + 16},
-                                                          {kLabel1.Right() - 1, kLabel1.top + 16},
-                                                          {kLabel1.left + 16, kLabel1.Bottom() - 1},
+                                                          {kLabel1.right() - 1, kLabel1.top + 16},
+                                                          {kLabel1.left + 16, kLabel1.bottom() - 1},
                                                           {kLabel1.left + 16, kLabel1.top + 1}}}) {
         EXPECT_LE(Split(At(x, y)).Max(), 2) << "the face's rim at " << x << ", " << y;
     }
@@ -163,11 +168,11 @@ TEST_F(Skin, DrawsADarkRoundFaceUnderTheCloseArea) {
 // Once white is cut away, any light pixel along the cut shows as a pale halo.
 TEST_F(Skin, HasNoLightFringeWhereTheDrawingMeetsTheWhite) {
     ForEachPixel({1, 1, kWidth - 2, kHeight - 2}, [&](int x, int y, std::uint16_t pixel) {
-        if (pixel == kWhite555) {
+        if (pixel == kKeyPixel) {
             return;
         }
-        const bool on_edge = At(x - 1, y) == kWhite555 || At(x + 1, y) == kWhite555 ||
-                             At(x, y - 1) == kWhite555 || At(x, y + 1) == kWhite555;
+        const bool on_edge = At(x - 1, y) == kKeyPixel || At(x + 1, y) == kKeyPixel ||
+                             At(x, y - 1) == kKeyPixel || At(x, y + 1) == kKeyPixel;
         if (on_edge) {
             EXPECT_LE(Split(pixel).Max(), 8) << "light edge pixel at " << x << ", " << y;
         }

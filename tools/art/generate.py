@@ -7,17 +7,27 @@ writes OUT/skin.bmp, OUT/pesan.ico, OUT/icon/pesan-<size>.png and OUT/preview/*.
 The same sources give the same bytes on every run. Needs python3 and librsvg2-bin.
 """
 import pathlib
+import re
 import struct
 import subprocess
 import sys
 import zlib
 
-ASSETS = pathlib.Path(__file__).resolve().parents[2] / "assets"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
 
 SKIN_SIZE = (504, 360)
-WINDOW_SIZE = (413, 292)
 DRAWING_BOX = (34, 25, 378, 261)  # left, top, right, bottom (exclusive)
 WHITE_555 = 0x7FFF
+
+
+def WindowSize():
+    """The client area in pixels at 96 dpi, from the windows' own layout table (in twips)."""
+    layout = (ROOT / "window" / "layout.h").read_text()
+    per_pixel = 1440 // int(re.search(r"kBaseDpi = (\d+);", layout)[1])
+    left, top, width, height = map(int, re.search(r"kClientArea\{(\d+), (\d+), (\d+), (\d+)\}", layout).groups())
+    return width // per_pixel, height // per_pixel
+
 
 # Each icon size comes from the source drawn for it: the small ones are simpler and on their grid.
 ICON_SOURCES = {16: "pesan-16.svg", 24: "pesan-24.svg", 32: "pesan.svg", 48: "pesan.svg",
@@ -145,7 +155,9 @@ def CheckSkin(values):
         for x in range(width):
             if values[y * width + x] != WHITE_555 and not (left <= x < right and top <= y < bottom):
                 raise SystemExit(f"skin.svg paints ({x}, {y}), outside the drawing's box {DRAWING_BOX}")
-    assert right <= WINDOW_SIZE[0] and bottom <= WINDOW_SIZE[1]
+    window_width, window_height = WindowSize()
+    if right > window_width or bottom > window_height:
+        raise SystemExit(f"the drawing's box {DRAWING_BOX} reaches outside the window, {window_width} x {window_height}")
 
 
 def Bmp16(width, height, values):

@@ -1,17 +1,15 @@
 #include "window/qt/fm_pesan.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -19,74 +17,79 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
+#include <vector>
 
+#include "window/layout.h"
 #include "window/qt/click_area.h"
 #include "window/qt/x11_window.h"
+#include "window/skin_bitmap.h"
 
 namespace {
 
-// The layout, in pixels at 96 dpi; at other scales Qt scales the whole window with the picture.
-constexpr QSize kClientSize(413, 292);
-constexpr QRect kTxtPesanPlace(120, 152, 113, 19);
-constexpr QRect kTxtWaktuPlace(120, 192, 113, 19);
-constexpr QRect kTbStartPlace(112, 224, 81, 25);
-constexpr QRect kLabel1Place(288, 152, 33, 33);
+QRect InPixels(const pesan::layout::Rect& twips) {
+    const pesan::layout::Rect pixels = pesan::layout::Pixels(twips);
+    return {pixels.left, pixels.top, pixels.width, pixels.height};
+}
 
-constexpr QRgb kKeyColour = qRgb(255, 255, 255);
-
-const QString kSkinPath = QStringLiteral(":/skin.bmp");
+constexpr QRgb kKeyColour = 0xFF000000 | pesan::skin::kKeyRgb;
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Whether the file is a 16-bit bitmap without bit fields, whose channels are 5 bits each.
-bool HoldsFiveBitChannels(const QString& path) {
-    QFile file(path);
+// The part of the skin that the window shows, opaque; the picture's white is the exact key
+// colour. An unreadable skin gives a null image.
+QImage LoadSkin(const QSize& shown) {
+    QFile file(QStringLiteral(":/skin.bmp"));
     if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+        return {};
     }
-    const QByteArray header = file.read(34);
-    const auto word = [&header](int at) {
-        return static_cast<uchar>(header[at]) | static_cast<uchar>(header[at + 1]) << 8;
-    };
-    return header.size() == 34 && header.startsWith("BM") && word(28) == 16 && word(30) == 0 &&
-           word(32) == 0;
-}
-
-// Qt reads a 5-bit channel v as v << 3, which makes the picture's white 248, 248, 248. The full
-// widening, v << 3 | v >> 2, gives white as 255, 255, 255, the colour that is keyed out.
-void WidenFiveBitChannels(QImage& image) {
-    const auto widen = [](int channel) { return channel | channel >> 5; };
-    for (int y = 0; y < image.height(); ++y) {
-        auto* const line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            line[x] = qRgb(widen(qRed(pixel)), widen(qGreen(pixel)), widen(qBlue(pixel)));
+    const QByteArray bytes = file.readAll();
+    const std::optional<pesan::skin::Bitmap555> bitmap =
+        pesan::skin::ReadBitmap555(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (!bitmap) {
+        return {};
+    }
+    QImage skin(shown, QImage::Format_ARGB32_Premultiplied);
+    skin.fill(Qt::white);
+    for (int y = 0; y < std::min(shown.height(), bitmap->height); ++y) {
+        auto* const line = reinterpret_cast<QRgb*>(skin.scanLine(y));
+        for (int x = 0; x < std::min(shown.width(), bitmap->width); ++x) {
+            line[x] = 0xFF000000 | pesan::skin::WidenedRgb(bitmap->At(x, y));
         }
-    }
-}
-
-// Reads an image of a known format; letting Qt probe for it would load every image plugin.
-QImage ReadImage(const QString& path, const char* format) {
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-QImage LoadSkin() {
-    QImage skin = ReadImage(kSkinPath, "bmp").convertToFormat(QImage::Format_RGB32);
-    if (HoldsFiveBitChannels(kSkinPath)) {
-        WidenFiveBitChannels(skin);
     }
     return skin;
 }
 
+// The drawing's own pixels, every one but the key colour's, a row of runs at a time.
+QRegion OpaqueRegion(const QImage& skin) {
+    std::vector<QRect> runs;
+    for (int y = 0; y < skin.height(); ++y) {
+        const auto* const line = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
+        for (int x = 0; x < skin.width();) {
+            if (line[x] == kKeyColour) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < skin.width() && line[x] != kKeyColour) {
+                ++x;
+            }
+            runs.emplace_back(start, y, x - start, 1);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+// The sizes a title bar, a task list and a window switcher ask of a window; read when first
+// drawn. The installed theme icons serve the larger places, the launcher and the software list.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 128, 256}) {
-        icon.addPixmap(
-            QPixmap::fromImage(ReadImage(QStringLiteral(":/icon/pesan-%1.png").arg(size), "png")));
+    for (const int size : {16, 24, 32, 48}) {
+        icon.addFile(QStringLiteral(":/icon/pesan-%1.png").arg(size), QSize(size, size));
     }
     return icon;
 }
@@ -103,23 +106,6 @@ QFont WindowFont() {
     return font;
 }
 
-// Timer1 ticks just after the wall clock's 50 ms marks, so that the tick that finds the armed
-// minute comes as the minute begins rather than up to 50 ms into it. A tick that comes later
-// than kTickLateMs after its mark (the wall clock drifts from the timer's own) puts the timer
-// back; the margin kTickAfterMarkMs keeps a tick that fires a little early after its mark.
-constexpr int kTickAfterMarkMs = 2;
-constexpr int kTickLateMs = 7;
-
-int MillisecondsIntoMark() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                            pesan::kTimerIntervalMs);
-}
-
-int ToNextTickPlace() {
-    return pesan::kTimerIntervalMs - MillisecondsIntoMark() + kTickAfterMarkMs;
-}
-
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -132,37 +118,32 @@ bool OnWayland() {
 
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
-      skin_(LoadSkin()),
-      TxtPesan(CreateField("TxtPesan", tr("Message"), kTxtPesanPlace)),
-      TxtWaktu(CreateField("TxtWaktu", tr("Time"), kTxtWaktuPlace)),
+      skin_(LoadSkin(InPixels(pesan::layout::kClientArea).size())),
+      TxtPesan(CreateField("TxtPesan", tr("Message"), InPixels(pesan::layout::kTxtPesan))),
+      TxtWaktu(CreateField("TxtWaktu", tr("Time"), InPixels(pesan::layout::kTxtWaktu))),
       TbStart(new ClickArea(tr("Start"), this)),
       Label1(new ClickArea(tr("Close"), this)),
       Timer1(new QTimer(this)),
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
+    // The design's caption, never drawn: the window has no title bar.
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(ProgramIcon());
-    setFixedSize(kClientSize);
+    setFixedSize(InPixels(pesan::layout::kClientArea).size());
     setFont(WindowFont());
 
     TbStart->setObjectName(QStringLiteral("TbStart"));
-    TbStart->setGeometry(kTbStartPlace);
+    TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
     connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
+    // Label1, Timer1: the design's own names for the close area and the timer.
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(kLabel1Place);
-    connect(Label1, &ClickArea::clicked, qApp, [] { QCoreApplication::exit(0); });
+    Label1->setGeometry(InPixels(pesan::layout::kLabel1));
+    connect(Label1, &ClickArea::clicked, qApp, &QCoreApplication::quit);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(pesan::kTimerIntervalMs);
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (MillisecondsIntoMark() > kTickLateMs) {
-            Timer1->start(ToNextTickPlace());
-        } else if (Timer1->interval() != pesan::kTimerIntervalMs) {
-            Timer1->start(pesan::kTimerIntervalMs);
-        }
-        alarm_.Tick();
-    });
+    connect(Timer1, &QTimer::timeout, this, &FmPesan::Timer1Fired);
 
     Load();
     move(screen()->availableGeometry().center() - rect().center());
@@ -195,11 +176,10 @@ void FmPesan::Load() {
 void FmPesan::MakeTransparent() {
     // The shape takes both the look and the mouse away from the keyed pixels on X11, and the
     // mouse on Wayland, where the look comes from the painted alpha alone.
-    setMask(QPixmap::fromImage(skin_).createMaskFromColor(kKeyColour, Qt::MaskInColor));
+    setMask(OpaqueRegion(skin_));
     if (OnWayland()) {
         setAttribute(Qt::WA_TranslucentBackground);
     }
-    skin_ = skin_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < skin_.height(); ++y) {
         auto* const line = reinterpret_cast<QRgb*>(skin_.scanLine(y));
         std::replace(line, line + skin_.width(), kKeyColour, QRgb{0});
@@ -281,6 +261,36 @@ void FmPesan::HideWindow() {
 void FmPesan::ShowWindow() {
     show();
     activateWindow();
+}
+
+// Timer1 ticks just after the wall clock's 50 ms marks, so that the tick that finds the armed
+// minute comes as the minute begins rather than up to 50 ms into it. A tick that comes later
+// than kTickLateMs after its mark (the wall clock drifts from the timer's own) puts the timer
+// back; the margin kTickAfterMarkMs keeps a tick that fires a little early after its mark.
+namespace {
+
+constexpr int kTickAfterMarkMs = 2;
+constexpr int kTickLateMs = 7;
+
+int MillisecondsIntoMark() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                            pesan::kTimerIntervalMs);
+}
+
+int ToNextTickPlace() {
+    return pesan::kTimerIntervalMs - MillisecondsIntoMark() + kTickAfterMarkMs;
+}
+
+}  // namespace
+
+void FmPesan::Timer1Fired() {
+    if (MillisecondsIntoMark() > kTickLateMs) {
+        Timer1->start(ToNextTickPlace());
+    } else if (Timer1->interval() != pesan::kTimerIntervalMs) {
+        Timer1->start(pesan::kTimerIntervalMs);
+    }
+    alarm_.Tick();
 }
 
 void FmPesan::StartTimer() {

@@ -30,6 +30,9 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
+  private slots:
+    void Timer1Fired();
+
   private:
     void Load();
     void MakeTransparent();

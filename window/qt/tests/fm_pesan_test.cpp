@@ -1,6 +1,7 @@
 // The window as a widget on a real X server, with a scripted clock and real message boxes.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,13 +13,22 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/testing/scripted_clock.h"
+#include "window/layout.h"
 #include "window/qt/fm_pesan.h"
-#include "window/qt/tests/raw_skin.h"
+#include "window/skin_bitmap.h"
 
 namespace {
+
+QRect InPixels(const pesan::layout::Rect& twips) {
+    const pesan::layout::Rect pixels = pesan::layout::Pixels(twips);
+    return {pixels.left, pixels.top, pixels.width, pixels.height};
+}
+
+const QSize kClientSize = InPixels(pesan::layout::kClientArea).size();
 
 // What a message box showed the user before the test answered it with OK.
 struct SeenBox {
@@ -59,7 +69,10 @@ class FmPesanTest : public QObject {
     template <typename T>
     T* Child(const char* name) const {
         T* const child = window_->findChild<T*>(QLatin1String(name));
-        Q_ASSERT(child);
+        if (!child) {
+            // Q_ASSERT would vanish from a release build, and the test go on with a null pointer.
+            qFatal("the window has no %s", name);
+        }
         return child;
     }
     QLineEdit* TxtPesan() const { return Child<QLineEdit>("TxtPesan"); }
@@ -139,7 +152,7 @@ void FmPesanTest::Arm(const QString& message, const QString& time) {
 }
 
 void FmPesanTest::windowAndControlsSitOnTheirPlaces() {
-    QCOMPARE(window_->size(), QSize(413, 292));
+    QCOMPARE(window_->size(), kClientSize);
     QCOMPARE(window_->windowTitle(), QStringLiteral("Form1"));
     QVERIFY(!window_->windowIcon().isNull());
     QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -148,10 +161,10 @@ void FmPesanTest::windowAndControlsSitOnTheirPlaces() {
     QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(window_->geometry().center().y() - screen.center().y()) <= 1);
 
-    QCOMPARE(TxtPesan()->geometry(), QRect(120, 152, 113, 19));
-    QCOMPARE(TxtWaktu()->geometry(), QRect(120, 192, 113, 19));
-    QCOMPARE(TbStart()->geometry(), QRect(112, 224, 81, 25));
-    QCOMPARE(Label1()->geometry(), QRect(288, 152, 33, 33));
+    for (const pesan::layout::Control& control : pesan::layout::kControls) {
+        const QString name = QString::fromLatin1(control.name.data(), control.name.size());
+        QCOMPARE(Child<QWidget>(qPrintable(name))->geometry(), InPixels(control.twips));
+    }
     QCOMPARE(Timer1()->interval(), 50);
 }
 
@@ -186,26 +199,30 @@ void FmPesanTest::clickAreasTakeNoFocus() {
 }
 
 void FmPesanTest::onlyPureWhiteIsKeyedOut() {
-    const std::optional<raw_skin::Skin> skin = raw_skin::ReadSkin(QStringLiteral(SKIN_PATH));
+    QFile file(QStringLiteral(SKIN_PATH));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::optional<pesan::skin::Bitmap555> skin =
+        pesan::skin::ReadBitmap555(std::as_bytes(std::span(bytes.data(), bytes.size())));
     QVERIFY(skin);
     const QRegion shape = window_->mask();
     // The fields paint over the picture; everything else shows it unchanged.
     TxtPesan()->hide();
     TxtWaktu()->hide();
     const QImage look = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(look.size(), QSize(413, 292));
+    QCOMPARE(look.size(), kClientSize);
     int wrong = 0;
-    for (int y = 0; y < 292; ++y) {
-        for (int x = 0; x < 413; ++x) {
+    for (int y = 0; y < kClientSize.height(); ++y) {
+        for (int x = 0; x < kClientSize.width(); ++x) {
             const quint16 pixel = skin->At(x, y);
-            const bool keyed = pixel == raw_skin::kPureWhite;
+            const bool keyed = pixel == pesan::skin::kKeyPixel;
             if (shape.contains(QPoint(x, y)) == keyed) {
                 qWarning("the shape at %d,%d is wrong (pixel %04x)", x, y, pixel);
                 ++wrong;
             }
-            if (!keyed && look.pixel(x, y) != raw_skin::Widened(pixel)) {
-                qWarning("%d,%d is drawn as %08x, not %08x", x, y, look.pixel(x, y),
-                         raw_skin::Widened(pixel));
+            if (!keyed && look.pixel(x, y) != (0xFF000000 | pesan::skin::WidenedRgb(pixel))) {
+                qWarning("%d,%d is drawn as %08x, not %06x", x, y, look.pixel(x, y),
+                         pesan::skin::WidenedRgb(pixel));
                 ++wrong;
             }
             if (wrong > 10) {

@@ -9,12 +9,17 @@
 //   --field X,Y,W,H  a field's place, in picture pixels (repeatable)
 //   "find" locates the window by the drawing's bounding box, for compositors that place it.
 //
+// skin_check layout
+//   Prints the window's layout in pixels at 96 dpi, one place a line: "NAME LEFT TOP WIDTH
+//   HEIGHT", first the client area as "FmPesan", then the controls in tab order.
+//
 // skin_check probes SKIN.bmp X,Y,W,H...
 //   Prints three places of the picture, away from the given control rectangles, each at the
 //   middle of a 7 x 7 patch of its kind: "keyed X Y" (pure white, inside the drawing's bounds),
 //   "opaque X Y" (drawn), and "near-white X Y" (a drawn pixel of at least 28 of 31 in every
 //   channel, alone if need be; "near-white none" if there is none).
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QStringList>
@@ -23,18 +28,36 @@
 #include <optional>
 #include <vector>
 
-#include "window/qt/tests/raw_skin.h"
+#include "window/layout.h"
+#include "window/skin_bitmap.h"
 
 namespace {
 
-using namespace raw_skin;
+using pesan::skin::Bitmap555;
+using pesan::skin::kKeyPixel;
+
+const int kClientWidth = pesan::layout::Pixels(pesan::layout::kClientArea).width;
+const int kClientHeight = pesan::layout::Pixels(pesan::layout::kClientArea).height;
+
+QRgb Widened(quint16 pixel) {
+    return 0xFF000000 | pesan::skin::WidenedRgb(pixel);
+}
+
+std::optional<Bitmap555> ReadSkin(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    return pesan::skin::ReadBitmap555(std::as_bytes(std::span(bytes.data(), bytes.size())));
+}
 
 // The drawing's bounding box within the client area: its non-white pixels.
-QRect DrawingBounds(const Skin& skin) {
+QRect DrawingBounds(const Bitmap555& skin) {
     QRect bounds;
     for (int y = 0; y < kClientHeight; ++y) {
         for (int x = 0; x < kClientWidth; ++x) {
-            if (skin.At(x, y) != kPureWhite) {
+            if (skin.At(x, y) != kKeyPixel) {
                 bounds |= QRect(x, y, 1, 1);
             }
         }
@@ -62,10 +85,24 @@ std::optional<QRect> ParseRect(const QString& text) {
     return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
+int Layout() {
+    const auto print = [](std::string_view name, const pesan::layout::Rect& twips) {
+        const pesan::layout::Rect pixels = pesan::layout::Pixels(twips);
+        std::printf("%.*s %d %d %d %d\n", static_cast<int>(name.size()), name.data(), pixels.left,
+                    pixels.top, pixels.width, pixels.height);
+    };
+    print("FmPesan", pesan::layout::kClientArea);
+    for (const pesan::layout::Control& control : pesan::layout::kControls) {
+        print(control.name, control.twips);
+    }
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
                  "[--scale N] [--field X,Y,W,H]...\n"
+                 "       skin_check layout\n"
                  "       skin_check probes SKIN.bmp [X,Y,W,H]...\n");
     return 2;
 }
@@ -82,7 +119,7 @@ bool InAny(const std::vector<QRect>& rects, const QRect& area) {
 // The middle of the first 7 x 7 patch, within the bounds and away from the controls, whose
 // pixels all pass the test.
 template <typename Test>
-std::optional<QPoint> FindPatch(const Skin& skin, const QRect& bounds,
+std::optional<QPoint> FindPatch(const Bitmap555& skin, const QRect& bounds,
                                 const std::vector<QRect>& controls, int half, Test test) {
     for (int y = bounds.top() + half; y <= bounds.bottom() - half; ++y) {
         for (int x = bounds.left() + half; x <= bounds.right() - half; ++x) {
@@ -116,7 +153,7 @@ int Probes(QStringList args) {
     if (args.isEmpty()) {
         return Usage();
     }
-    const std::optional<Skin> skin = ReadSkin(args.takeFirst());
+    const std::optional<Bitmap555> skin = ReadSkin(args.takeFirst());
     if (!skin) {
         std::fprintf(stderr, "skin_check: cannot read the skin\n");
         return 2;
@@ -130,10 +167,10 @@ int Probes(QStringList args) {
         controls.push_back(*rect);
     }
     const QRect drawing = DrawingBounds(*skin);
-    const auto white = [](quint16 pixel) { return pixel == kPureWhite; };
-    const auto drawn = [](quint16 pixel) { return pixel != kPureWhite; };
+    const auto white = [](quint16 pixel) { return pixel == kKeyPixel; };
+    const auto drawn = [](quint16 pixel) { return pixel != kKeyPixel; };
     const auto near_white = [](quint16 pixel) {
-        return pixel != kPureWhite && (pixel >> 10 & 31) >= 28 && (pixel >> 5 & 31) >= 28 &&
+        return pixel != kKeyPixel && (pixel >> 10 & 31) >= 28 && (pixel >> 5 & 31) >= 28 &&
                (pixel & 31) >= 28;
     };
     PrintPlace("keyed", FindPatch(*skin, drawing, controls, 3, white));
@@ -147,7 +184,7 @@ int Compare(QStringList args) {
         return Usage();
     }
     const QImage screen = QImage(args.takeFirst()).convertToFormat(QImage::Format_RGB32);
-    const std::optional<Skin> skin = ReadSkin(args.takeFirst());
+    const std::optional<Bitmap555> skin = ReadSkin(args.takeFirst());
     const QRgb backdrop = 0xFF000000 | args.takeFirst().toUInt(nullptr, 16);
     if (screen.isNull() || !skin) {
         std::fprintf(stderr, "skin_check: cannot read the screenshot or the skin\n");
@@ -182,7 +219,7 @@ int Compare(QStringList args) {
     }
 
     for (const quint16 pixel : skin->pixels) {
-        if (pixel != kPureWhite && Widened(pixel) == backdrop) {
+        if (pixel != kKeyPixel && Widened(pixel) == backdrop) {
             std::fprintf(stderr, "skin_check: the picture itself uses the backdrop colour\n");
             return 2;
         }
@@ -207,7 +244,7 @@ int Compare(QStringList args) {
                     const QPoint at = *origin + QPoint(x * scale + sx, y * scale + sy);
                     const QRgb seen = screen.valid(at) ? screen.pixel(at) : backdrop;
                     bool wrong = false;
-                    if (pixel == kPureWhite) {
+                    if (pixel == kKeyPixel) {
                         wrong = seen != backdrop;
                         keyed_wrong += wrong;
                     } else if (in_field) {
@@ -221,7 +258,7 @@ int Compare(QStringList args) {
                         ++reported;
                         std::printf("  picture %d,%d (%06x%s): screen %d,%d shows %06x\n", x, y,
                                     Widened(pixel) & 0xFFFFFF,
-                                    pixel == kPureWhite ? ", keyed out" : "", at.x(), at.y(),
+                                    pixel == kKeyPixel ? ", keyed out" : "", at.x(), at.y(),
                                     seen & 0xFFFFFF);
                     }
                 }
@@ -243,6 +280,9 @@ int main(int argc, char* argv[]) {
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("compare")) {
         return Compare(args);
+    }
+    if (command == QLatin1String("layout")) {
+        return Layout();
     }
     if (command == QLatin1String("probes")) {
         return Probes(args);
