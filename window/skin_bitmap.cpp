@@ -1,5 +1,8 @@
 #include "window/skin_bitmap.h"
 
+#include <bit>
+#include <cstring>
+
 namespace pesan::skin {
 namespace {
 
@@ -48,13 +51,17 @@ std::optional<Bitmap555> ReadBitmap555(std::span<const std::byte> file) {
     }
 
     Bitmap555 bitmap{width, height, {}};
-    bitmap.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    bitmap.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::int32_t y = 0; y < height; ++y) {
         const std::size_t row = static_cast<std::size_t>(bottom_up ? height - 1 - y : y);
-        const std::size_t row_at = pixels_at + row * stride;
-        for (std::int32_t x = 0; x < width; ++x) {
-            bitmap.pixels.push_back(
-                static_cast<std::uint16_t>(in.U16(row_at + 2 * static_cast<std::size_t>(x))));
+        const std::span<const std::byte> stored = file.subspan(pixels_at + row * stride, 2 * width);
+        std::uint16_t* const line = &bitmap.pixels[static_cast<std::size_t>(y) * width];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(line, stored.data(), stored.size());
+        } else {
+            for (std::int32_t x = 0; x < width; ++x) {
+                line[x] = static_cast<std::uint16_t>(in.U16(pixels_at + row * stride + 2 * x));
+            }
         }
     }
     return bitmap;

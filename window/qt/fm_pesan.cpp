@@ -5,11 +5,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QResource>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -41,42 +44,49 @@ QString ToQString(std::string_view text) {
 // The part of the skin that the window shows, opaque; the picture's white is the exact key
 // colour. An unreadable skin gives a null image.
 QImage LoadSkin(const QSize& shown) {
-    QFile file(QStringLiteral(":/skin.bmp"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
+    // Stored uncompressed, so that it is read in place.
+    const QResource resource(QStringLiteral(":/skin.bmp"));
+    const QByteArray bytes = resource.uncompressedData();
     const std::optional<pesan::skin::Bitmap555> bitmap =
         pesan::skin::ReadBitmap555(std::as_bytes(std::span(bytes.data(), bytes.size())));
     if (!bitmap) {
         return {};
     }
     QImage skin(shown, QImage::Format_ARGB32_Premultiplied);
-    skin.fill(Qt::white);
+    skin.fill(kKeyColour);
+    const int width = std::min(shown.width(), bitmap->width);
     for (int y = 0; y < std::min(shown.height(), bitmap->height); ++y) {
+        const std::uint16_t* const stored =
+            &bitmap->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap->width)];
         auto* const line = reinterpret_cast<QRgb*>(skin.scanLine(y));
-        for (int x = 0; x < std::min(shown.width(), bitmap->width); ++x) {
-            line[x] = 0xFF000000 | pesan::skin::WidenedRgb(bitmap->At(x, y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = 0xFF000000 | pesan::skin::WidenedRgb(stored[x]);
         }
     }
     return skin;
 }
 
-// The drawing's own pixels, every one but the key colour's, a row of runs at a time.
-QRegion OpaqueRegion(const QImage& skin) {
+// Makes the key colour's pixels transparent, and gives the region of the drawing's own, every
+// other pixel, a row of runs at a time.
+QRegion KeyOut(QImage& skin) {
     std::vector<QRect> runs;
+    const int width = skin.width();
     for (int y = 0; y < skin.height(); ++y) {
-        const auto* const line = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
-        for (int x = 0; x < skin.width();) {
-            if (line[x] == kKeyColour) {
-                ++x;
+        auto* const line = reinterpret_cast<QRgb*>(skin.scanLine(y));
+        int run_start = -1;
+        for (int x = 0; x < width; ++x) {
+            if (line[x] != kKeyColour) {
+                run_start = run_start < 0 ? x : run_start;
                 continue;
             }
-            const int start = x;
-            while (x < skin.width() && line[x] != kKeyColour) {
-                ++x;
+            line[x] = 0;
+            if (run_start >= 0) {
+                runs.emplace_back(run_start, y, x - run_start, 1);
+                run_start = -1;
             }
-            runs.emplace_back(start, y, x - start, 1);
+        }
+        if (run_start >= 0) {
+            runs.emplace_back(run_start, y, width - run_start, 1);
         }
     }
     QRegion region;
@@ -84,12 +94,15 @@ QRegion OpaqueRegion(const QImage& skin) {
     return region;
 }
 
-// The sizes a title bar, a task list and a window switcher ask of a window; read when first
-// drawn. The installed theme icons serve the larger places, the launcher and the software list.
+// The sizes a title bar and a window switcher take from a window; the installed theme icons
+// serve the launcher and the software list. Read as PNG outright: letting Qt probe the format
+// would load every image plugin.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
-        icon.addFile(QStringLiteral(":/icon/pesan-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32}) {
+        QImageReader reader(QStringLiteral(":/icon/pesan-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }
@@ -119,27 +132,28 @@ bool OnWayland() {
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       skin_(LoadSkin(InPixels(pesan::layout::kClientArea).size())),
-      TxtPesan(CreateField("TxtPesan", tr("Message"), InPixels(pesan::layout::kTxtPesan))),
-      TxtWaktu(CreateField("TxtWaktu", tr("Time"), InPixels(pesan::layout::kTxtWaktu))),
-      TbStart(new ClickArea(tr("Start"), this)),
-      Label1(new ClickArea(tr("Close"), this)),
-      Timer1(new QTimer(this)),
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
     // The design's caption, never drawn: the window has no title bar.
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(ProgramIcon());
     setFixedSize(InPixels(pesan::layout::kClientArea).size());
+    // Before the fields, which take it on: they never lay out text in another font.
     setFont(WindowFont());
 
+    TxtPesan = CreateField("TxtPesan", tr("Message"), InPixels(pesan::layout::kTxtPesan));
+    TxtWaktu = CreateField("TxtWaktu", tr("Time"), InPixels(pesan::layout::kTxtWaktu));
+    TbStart = new ClickArea(tr("Start"), this);
     TbStart->setObjectName(QStringLiteral("TbStart"));
     TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
     connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
     // Label1, Timer1: the design's own names for the close area and the timer.
+    Label1 = new ClickArea(tr("Close"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(InPixels(pesan::layout::kLabel1));
     connect(Label1, &ClickArea::clicked, qApp, &QCoreApplication::quit);
 
+    Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(pesan::kTimerIntervalMs);
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -176,18 +190,16 @@ void FmPesan::Load() {
 void FmPesan::MakeTransparent() {
     // The shape takes both the look and the mouse away from the keyed pixels on X11, and the
     // mouse on Wayland, where the look comes from the painted alpha alone.
-    setMask(OpaqueRegion(skin_));
+    setMask(KeyOut(skin_));
     if (OnWayland()) {
         setAttribute(Qt::WA_TranslucentBackground);
-    }
-    for (int y = 0; y < skin_.height(); ++y) {
-        auto* const line = reinterpret_cast<QRgb*>(skin_.scanLine(y));
-        std::replace(line, line + skin_.width(), kKeyColour, QRgb{0});
     }
 }
 
 void FmPesan::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Copied as it is, transparent pixels too: nothing lies beneath the picture to blend with.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, skin_);
 }
 

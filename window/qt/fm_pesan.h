@@ -51,12 +51,13 @@ class FmPesan : public QWidget, private pesan::AlarmView {
                         std::string_view title) override;
 
     QImage skin_;
-    QLineEdit* const TxtPesan;
-    QLineEdit* const TxtWaktu;
-    ClickArea* const TbStart;
-    ClickArea* const Label1;
-    QTimer* const Timer1;
     pesan::Alarm alarm_;
+    // Children of the window, which owns them.
+    QLineEdit* TxtPesan = nullptr;
+    QLineEdit* TxtWaktu = nullptr;
+    ClickArea* TbStart = nullptr;
+    ClickArea* Label1 = nullptr;
+    QTimer* Timer1 = nullptr;
 
     // Where in the window the press that moves it by hand caught it, while its button is held.
     std::optional<QPoint> grab_;
