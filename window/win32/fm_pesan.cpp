@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "window/layout.h"
 #include "window/win32/resource.h"
 #include "window/win32/wide_text.h"
 
@@ -14,21 +15,6 @@ constexpr wchar_t kClassName[] = L"FmPesan";
 constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
-// A place on the window in twips, as the layout is drawn.
-struct Place {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-constexpr Place kClientArea{0, 0, 6195, 4380};
-constexpr Place kTxtPesanPlace{1800, 2280, 1695, 285};
-constexpr Place kTxtWaktuPlace{1800, 2880, 1695, 285};
-constexpr Place kTbStartPlace{1680, 3360, 1215, 375};
-constexpr Place kLabel1Place{4320, 2280, 495, 495};
-
-constexpr int kTwipsPerInch = 1440;
 // Tahoma 8.25 pt, in hundredths of a point.
 constexpr int kFontCentipoints = 825;
 
@@ -44,11 +30,11 @@ struct Scale {
         return scale;
     }
 
-    RECT Pixels(const Place& place) const {
-        const int left = MulDiv(place.left, dpi_x, kTwipsPerInch);
-        const int top = MulDiv(place.top, dpi_y, kTwipsPerInch);
-        return {left, top, left + MulDiv(place.width, dpi_x, kTwipsPerInch),
-                top + MulDiv(place.height, dpi_y, kTwipsPerInch)};
+    RECT Pixels(const layout::Rect& place) const {
+        const int left = MulDiv(place.left, dpi_x, layout::kTwipsPerInch);
+        const int top = MulDiv(place.top, dpi_y, layout::kTwipsPerInch);
+        return {left, top, left + MulDiv(place.width, dpi_x, layout::kTwipsPerInch),
+                top + MulDiv(place.height, dpi_y, layout::kTwipsPerInch)};
     }
 };
 
@@ -92,8 +78,10 @@ FmPesan::FmPesan(HINSTANCE instance, const Clock& clock)
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(instance, WindowProc);
-    RECT frame = Scale::OfScreen().Pixels(kClientArea);
+    RECT frame = Scale::OfScreen().Pixels(layout::kClientArea);
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    // "Form1", the toolkit's default caption, is kept from the design: never drawn, it still
+    // names the window to the system.
     CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
                     frame.bottom - frame.top, nullptr, nullptr, instance, this);
 }
@@ -169,11 +157,10 @@ LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             OnActivate(LOWORD(wparam) != WA_INACTIVE);
             return 0;
         case WM_DESTROY:
-            KillTimer(hwnd_, kTimer1Id);
-            PostQuitMessage(0);
+            OnDestroy();
             return 0;
         case WM_NCDESTROY:
-            OnDestroy();
+            OnNcDestroy();
             break;
         default:
             break;
@@ -199,17 +186,19 @@ void FmPesan::CreateControls() {
     // Created in tab order.
     constexpr DWORD kFieldStyle = WS_TABSTOP | ES_AUTOHSCROLL;
     TxtPesan =
-        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtPesanPlace), hwnd_, kTxtPesanId);
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(layout::kTxtPesan), hwnd_, kTxtPesanId);
     TxtWaktu =
-        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtWaktuPlace), hwnd_, kTxtWaktuId);
-    TbStart = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kTbStartPlace), hwnd_, kTbStartId);
-    Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kLabel1Place), hwnd_, kLabel1Id);
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(layout::kTxtWaktu), hwnd_, kTxtWaktuId);
+    TbStart =
+        CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kTbStart), hwnd_, kTbStartId);
+    Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kLabel1), hwnd_, kLabel1Id);
     for (const HWND field : {TxtPesan, TxtWaktu}) {
         SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     }
 }
 
 void FmPesan::MakeTransparent() {
+    // The ANSI forms are kept from the design; for a style, a number, they equal the wide ones.
     const LONG style = GetWindowLongA(hwnd_, GWL_EXSTYLE);
     SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
     SetLayeredWindowAttributes(hwnd_, kKeyColour, 0, LWA_COLORKEY);
@@ -237,6 +226,8 @@ void FmPesan::OnPaint() {
 
 // Any button on the picture itself drags the window, as its title bar would.
 void FmPesan::OnMouseDown() {
+    // SendMessageA and the address of a 32-bit zero as lParam are kept from the design, whose
+    // call passes a zero by reference; no text passes, so the ANSI form does what the wide would.
     const std::int32_t zero = 0;
     ReleaseCapture();
     SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, reinterpret_cast<LPARAM>(&zero));
@@ -295,6 +286,12 @@ void FmPesan::OnActivate(bool active) {
 }
 
 void FmPesan::OnDestroy() {
+    KillTimer(hwnd_, kTimer1Id);
+    PostQuitMessage(0);
+}
+
+// The last message of the window: it no longer calls on this object.
+void FmPesan::OnNcDestroy() {
     DeleteObject(font_);
     DeleteObject(skin_);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

@@ -16,9 +16,11 @@ inline constexpr int kTxtPesanId = 101;
 inline constexpr int kTxtWaktuId = 102;
 inline constexpr int kTbStartId = 103;
 inline constexpr int kLabel1Id = 104;
+// Timer1: the toolkit's default name, kept from the design so that code and design name it alike.
 inline constexpr UINT_PTR kTimer1Id = 1;
 
 // The colours of the two fields, as system colour indexes (stored as 0x80000001, 0x80000000).
+// Indexes 1 and 0 are kept from the design although they name the desktop and the scroll bars.
 inline constexpr int kFieldBackColour = COLOR_BACKGROUND;
 inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
 
@@ -54,6 +56,7 @@ class FmPesan final : private AlarmView {
     LRESULT OnCtlColor(HDC dc, HWND control);
     void OnActivate(bool active);
     void OnDestroy();
+    void OnNcDestroy();
 
     void CreateControls();
     void MakeTransparent();
@@ -75,6 +78,7 @@ class FmPesan final : private AlarmView {
     HWND TxtPesan = nullptr;
     HWND TxtWaktu = nullptr;
     HWND TbStart = nullptr;
+    // The toolkit's default name, kept from the design so that code and design name it alike.
     HWND Label1 = nullptr;
     HFONT font_ = nullptr;
     HBITMAP skin_ = nullptr;
