@@ -72,6 +72,11 @@ COLORREF FieldColour(int index) {
 
 }  // namespace
 
+UINT MessageBoxStyle(BoxIcon icon, bool window_shown) {
+    const UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);
+    return window_shown ? style : style | MB_TOPMOST | MB_SETFOREGROUND;
+}
+
 FmPesan::FmPesan(HINSTANCE instance, const Clock& clock)
     : instance_(instance), alarm_(*this, clock) {
     // The manifest asks for common controls 6; loading them here makes sure the fields use them.
@@ -341,12 +346,8 @@ void FmPesan::StopTimer() {
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) {
-    UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);
-    // Shown for a hidden window, the box would open behind whatever the user is doing.
-    if (!IsWindowVisible(hwnd_)) {
-        style |= MB_TOPMOST | MB_SETFOREGROUND;
-    }
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(), style);
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
+                MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
 }
 
 int RunMessageLoop(FmPesan& window) {

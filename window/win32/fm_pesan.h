@@ -27,6 +27,10 @@ inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
 // The colour the window's shape is cut with: pixels of exactly this colour are see-through.
 inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
 
+// The style of the program's message boxes: one OK button and the icon. A box for a hidden
+// window comes to the front by itself, or it would open behind whatever the user is doing.
+UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
+
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
 // the message and time fields and two invisible click areas (start, and the face that ends the
 // program). Load runs while the window is created; Show gives it its first place on screen.

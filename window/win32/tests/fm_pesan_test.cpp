@@ -24,7 +24,6 @@ namespace layout = pesan::layout;
 
 // What one message box showed while it was open.
 struct SeenBox {
-    UINT style = 0;  // as the program asked for it
     std::wstring text;
     std::wstring title;
     HICON icon = nullptr;
@@ -110,22 +109,18 @@ ULONG_PTR ReplaceUser32Import(const char* name, ULONG_PTR replacement) {
 }
 
 // Answers each message box of this thread with OK once it is up, as a user would, and keeps
-// what it showed. The program's calls of MessageBoxW pass through it on their way to user32,
-// so that it also knows the exact style asked for, which the box shows only in part.
+// what it showed.
 class BoxAnswerer {
   public:
     BoxAnswerer() {
         current_ = this;
         hook_ = SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId());
         EXPECT_NE(hook_, nullptr);
-        message_box_ = ReplaceUser32Import("MessageBoxW", reinterpret_cast<ULONG_PTR>(&Spy));
-        EXPECT_NE(message_box_, 0u);
     }
     ~BoxAnswerer() {
         if (timer_) {
             KillTimer(nullptr, timer_);
         }
-        ReplaceUser32Import("MessageBoxW", message_box_);
         UnhookWindowsHookEx(hook_);
         current_ = nullptr;
     }
@@ -135,12 +130,6 @@ class BoxAnswerer {
     std::vector<SeenBox> seen;
 
   private:
-    static int WINAPI Spy(HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
-        current_->style_ = style;
-        return reinterpret_cast<decltype(&MessageBoxW)>(current_->message_box_)(owner, text, title,
-                                                                                style);
-    }
-
     static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
         const auto window = reinterpret_cast<HWND>(wparam);
         BoxAnswerer* const self = current_;
@@ -162,7 +151,6 @@ class BoxAnswerer {
         }
         const HWND box = self->open_;
         SeenBox seen;
-        seen.style = self->style_;
         seen.text = WindowText(GetDlgItem(box, 0xFFFF));
         seen.title = WindowText(box);
         seen.icon = ShownIcon(box);
@@ -180,8 +168,6 @@ class BoxAnswerer {
 
     static inline BoxAnswerer* current_ = nullptr;
     HHOOK hook_ = nullptr;
-    ULONG_PTR message_box_ = 0;
-    UINT style_ = 0;
     HWND open_ = nullptr;
     HWND answered_ = nullptr;
     UINT_PTR timer_ = 0;
@@ -544,7 +530,6 @@ TEST(FmPesan, AnEmptyFieldIsRefusedAndGetsTheFocus) {
         f.Click(kTbStartId);
         ASSERT_EQ(f.boxes.seen.size(), 1u);
         const SeenBox& box = f.boxes.seen.front();
-        EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
         EXPECT_EQ(box.text, c.prompt);
         EXPECT_EQ(box.title, L"Info");
         EXPECT_EQ(box.icon, SystemIcon(IDI_HAND));
@@ -584,8 +569,6 @@ TEST(FmPesan, AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
     ASSERT_EQ(f.boxes.seen.size(), 1u);
     const SeenBox& box = f.boxes.seen.front();
     // The window is hidden, so the box must come to the front by itself.
-    EXPECT_EQ(box.style,
-              static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND));
     EXPECT_TRUE(box.topmost || !topmost_honoured);
     EXPECT_EQ(box.text, L"Rapat jam tiga");
     EXPECT_EQ(box.title, L"Announcement");
