@@ -38,21 +38,31 @@ struct Scale {
     }
 };
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+// The program icon at the size of the system metrics given; shared, so never freed by hand.
+HICON LoadProgramIcon(HINSTANCE instance, int width_metric, int height_metric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN), IMAGE_ICON,
+                                         GetSystemMetrics(width_metric),
+                                         GetSystemMetrics(height_metric), LR_SHARED));
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, HICON icon, HICON small_icon) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.lpszClassName = kClassName;
-    window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
-                                                       IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                       GetSystemMetrics(SM_CYICON), LR_SHARED));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
-                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    // Registered once per process; a second registration fails and changes nothing.
+    window_class.hIcon = icon;
+    window_class.hIconSm = small_icon;
+    // Registered once per instance; a second registration fails and changes nothing.
     RegisterClassExW(&window_class);
+}
+
+// There is no window yet to own the box; returns false for Create to pass on.
+bool CannotStart(const wchar_t* reason) {
+    const std::wstring text = std::wstring(L"Pesan cannot start: ") + reason;
+    MessageBoxW(nullptr, text.c_str(), L"Pesan", MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 HWND CreateControl(const wchar_t* kind, DWORD style, const RECT& place, HWND parent, int id) {
@@ -78,17 +88,34 @@ UINT MessageBoxStyle(BoxIcon icon, bool window_shown) {
 }
 
 FmPesan::FmPesan(HINSTANCE instance, const Clock& clock)
-    : instance_(instance), alarm_(*this, clock) {
+    : instance_(instance), alarm_(*this, clock) {}
+
+bool FmPesan::Create() {
     // The manifest asks for common controls 6; loading them here makes sure the fields use them.
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    RegisterWindowClass(instance, WindowProc);
+
+    const HICON icon = LoadProgramIcon(instance_, SM_CXICON, SM_CYICON);
+    const HICON small_icon = LoadProgramIcon(instance_, SM_CXSMICON, SM_CYSMICON);
+    if (!icon || !small_icon) {
+        return CannotStart(L"its icon could not be loaded.");
+    }
+    skin_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP,
+                                                0, 0, LR_CREATEDIBSECTION)));
+    if (!skin_) {
+        return CannotStart(L"its picture could not be loaded.");
+    }
+    RegisterWindowClass(instance_, WindowProc, icon, small_icon);
+
     RECT frame = Scale::OfScreen().Pixels(layout::kClientArea);
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
     // "Form1", the toolkit's default caption, is kept from the design: never drawn, it still
     // names the window to the system.
-    CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    if (!CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
+                         frame.bottom - frame.top, nullptr, nullptr, instance_, this)) {
+        return CannotStart(L"its window could not be created.");
+    }
+    return true;
 }
 
 FmPesan::~FmPesan() {
@@ -182,11 +209,10 @@ void FmPesan::OnCreate() {
 
 void FmPesan::CreateControls() {
     const Scale scale = Scale::OfScreen();
-    font_ = CreateFontW(-MulDiv(kFontCentipoints, scale.dpi_y, 72 * 100), 0, 0, 0, FW_NORMAL, FALSE,
-                        FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    skin_ = static_cast<HBITMAP>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    font_.reset(CreateFontW(-MulDiv(kFontCentipoints, scale.dpi_y, 72 * 100), 0, 0, 0, FW_NORMAL,
+                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            L"Tahoma"));
 
     // Created in tab order.
     constexpr DWORD kFieldStyle = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -198,7 +224,7 @@ void FmPesan::CreateControls() {
         CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kTbStart), hwnd_, kTbStartId);
     Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kLabel1), hwnd_, kLabel1Id);
     for (const HWND field : {TxtPesan, TxtWaktu}) {
-        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
 }
 
@@ -213,9 +239,9 @@ void FmPesan::OnPaint() {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(hwnd_, &paint);
     BITMAP picture{};
-    GetObjectW(skin_, sizeof(picture), &picture);
+    GetObjectW(skin_.get(), sizeof(picture), &picture);
     const HDC picture_dc = CreateCompatibleDC(dc);
-    const HGDIOBJ previous = SelectObject(picture_dc, skin_);
+    const HGDIOBJ previous = SelectObject(picture_dc, skin_.get());
     BitBlt(dc, 0, 0, picture.bmWidth, picture.bmHeight, picture_dc, 0, 0, SRCCOPY);
     SelectObject(picture_dc, previous);
     DeleteDC(picture_dc);
@@ -297,8 +323,6 @@ void FmPesan::OnDestroy() {
 
 // The last message of the window: it no longer calls on this object.
 void FmPesan::OnNcDestroy() {
-    DeleteObject(font_);
-    DeleteObject(skin_);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/alarm.h"
 #include "core/alarm_view.h"
@@ -33,14 +35,17 @@ UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
 
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
 // the message and time fields and two invisible click areas (start, and the face that ends the
-// program). Load runs while the window is created; Show gives it its first place on screen.
+// program). Load runs while Create makes the window; Show gives it its first place on screen.
 class FmPesan final : private AlarmView {
   public:
+    // `instance` holds the icon and the skin picture.
     FmPesan(HINSTANCE instance, const Clock& clock);
     ~FmPesan() override;
     FmPesan(const FmPesan&) = delete;
     FmPesan& operator=(const FmPesan&) = delete;
 
+    // Makes the window, hidden; when it cannot, tells the user why in a box and returns false.
+    bool Create();
     HWND Handle() const { return hwnd_; }
     // Centred on the screen, with the focus in the message field.
     void Show();
@@ -76,6 +81,12 @@ class FmPesan final : private AlarmView {
     void StopTimer() override;
     void ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) override;
 
+    struct DeleteGdiObject {
+        void operator()(HGDIOBJ object) const { DeleteObject(object); }
+    };
+    template <typename Handle>
+    using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, DeleteGdiObject>;
+
     HINSTANCE instance_;
     Alarm alarm_;
     HWND hwnd_ = nullptr;
@@ -84,8 +95,8 @@ class FmPesan final : private AlarmView {
     HWND TbStart = nullptr;
     // The toolkit's default name, kept from the design so that code and design name it alike.
     HWND Label1 = nullptr;
-    HFONT font_ = nullptr;
-    HBITMAP skin_ = nullptr;
+    GdiObject<HFONT> font_;
+    GdiObject<HBITMAP> skin_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -291,6 +292,8 @@ struct Fixture {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
+        EXPECT_TRUE(window.Create());
+        EXPECT_EQ(boxes.seen.size(), 0u);
     }
 
     HWND Handle() const { return window.Handle(); }
@@ -347,6 +350,71 @@ struct Fixture {
         EXPECT_TRUE(window.TranslateDialogKeys(msg));
     }
 };
+
+// Refuses the creation of every window of the class FmPesan while it lives.
+class WindowRefuser {
+  public:
+    WindowRefuser() : hook_(SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId())) {
+        EXPECT_NE(hook_, nullptr);
+    }
+    ~WindowRefuser() { UnhookWindowsHookEx(hook_); }
+    WindowRefuser(const WindowRefuser&) = delete;
+    WindowRefuser& operator=(const WindowRefuser&) = delete;
+
+  private:
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
+        wchar_t kind[16] = {};
+        if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wparam), kind, 16) &&
+            std::wstring_view(kind) == L"FmPesan") {
+            return 1;
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    HHOOK hook_;
+};
+
+struct FreeModule {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+TEST(FmPesanStartUp, SaysWhyItCannotStartAndMakesNoWindow) {
+    struct Case {
+        const wchar_t* module;  // the instance with the resources; nullptr: this program's own
+        bool refuse_window;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"fm_pesan_skin_only.dll", false, L"Pesan cannot start: its icon could not be loaded."},
+        {L"fm_pesan_icon_only.dll", false, L"Pesan cannot start: its picture could not be loaded."},
+        {nullptr, true, L"Pesan cannot start: its window could not be created."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "module " << (c.module ? c.module : L"(the program)"));
+        const std::unique_ptr<HINSTANCE__, FreeModule> module(c.module ? LoadLibraryW(c.module)
+                                                                       : nullptr);
+        ASSERT_TRUE(module || !c.module) << "cannot load the test module";
+        const HINSTANCE instance = c.module ? module.get() : GetModuleHandleW(nullptr);
+        const ScriptedClock clock{14, 37, 20};
+        BoxAnswerer boxes;
+        std::optional<WindowRefuser> refuser;
+        if (c.refuse_window) {
+            refuser.emplace();
+        }
+        FmPesan window(instance, clock);
+
+        EXPECT_FALSE(window.Create());
+        EXPECT_EQ(window.Handle(), nullptr);
+        EXPECT_EQ(FindWindowW(L"FmPesan", nullptr), nullptr);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        const SeenBox& box = boxes.seen.front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.title, L"Pesan");
+        EXPECT_EQ(box.icon, SystemIcon(IDI_HAND));
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+        EXPECT_EQ(box.owner, nullptr);
+    }
+}
 
 TEST(FmPesan, LoadCutsTheFramelessWindowToItsPicture) {
     Fixture f;
