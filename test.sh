@@ -11,5 +11,6 @@ done
 
 status=0
 ctest --preset sanitize || status=1
+ctest --preset win32 || status=1
 ctest --preset default || status=1
 exit "$status"

@@ -6,6 +6,9 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const pesan::LocalClock clock;
     pesan::win32::FmPesan window(instance, clock);
+    if (!window.Create()) {
+        return 1;
+    }
     window.Show();
     return pesan::win32::RunMessageLoop(window);
 }

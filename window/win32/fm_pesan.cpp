@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "window/layout.h"
 #include "window/win32/resource.h"
 #include "window/win32/wide_text.h"
 
@@ -14,21 +15,6 @@ constexpr wchar_t kClassName[] = L"FmPesan";
 constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 
-// A place on the window in twips, as the layout is drawn.
-struct Place {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-constexpr Place kClientArea{0, 0, 6195, 4380};
-constexpr Place kTxtPesanPlace{1800, 2280, 1695, 285};
-constexpr Place kTxtWaktuPlace{1800, 2880, 1695, 285};
-constexpr Place kTbStartPlace{1680, 3360, 1215, 375};
-constexpr Place kLabel1Place{4320, 2280, 495, 495};
-
-constexpr int kTwipsPerInch = 1440;
 // Tahoma 8.25 pt, in hundredths of a point.
 constexpr int kFontCentipoints = 825;
 
@@ -44,29 +30,39 @@ struct Scale {
         return scale;
     }
 
-    RECT Pixels(const Place& place) const {
-        const int left = MulDiv(place.left, dpi_x, kTwipsPerInch);
-        const int top = MulDiv(place.top, dpi_y, kTwipsPerInch);
-        return {left, top, left + MulDiv(place.width, dpi_x, kTwipsPerInch),
-                top + MulDiv(place.height, dpi_y, kTwipsPerInch)};
+    RECT Pixels(const layout::Rect& place) const {
+        const int left = MulDiv(place.left, dpi_x, layout::kTwipsPerInch);
+        const int top = MulDiv(place.top, dpi_y, layout::kTwipsPerInch);
+        return {left, top, left + MulDiv(place.width, dpi_x, layout::kTwipsPerInch),
+                top + MulDiv(place.height, dpi_y, layout::kTwipsPerInch)};
     }
 };
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+// The program icon at the size of the system metrics given; shared, so never freed by hand.
+HICON LoadProgramIcon(HINSTANCE instance, int width_metric, int height_metric) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN), IMAGE_ICON,
+                                         GetSystemMetrics(width_metric),
+                                         GetSystemMetrics(height_metric), LR_SHARED));
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, HICON icon, HICON small_icon) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = procedure;
     window_class.hInstance = instance;
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.lpszClassName = kClassName;
-    window_class.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
-                                                       IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                       GetSystemMetrics(SM_CYICON), LR_SHARED));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PESAN),
-                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    // Registered once per process; a second registration fails and changes nothing.
+    window_class.hIcon = icon;
+    window_class.hIconSm = small_icon;
+    // Registered once per instance; a second registration fails and changes nothing.
     RegisterClassExW(&window_class);
+}
+
+// There is no window yet to own the box; returns false for Create to pass on.
+bool CannotStart(const wchar_t* reason) {
+    const std::wstring text = std::wstring(L"Pesan cannot start: ") + reason;
+    MessageBoxW(nullptr, text.c_str(), L"Pesan", MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 HWND CreateControl(const wchar_t* kind, DWORD style, const RECT& place, HWND parent, int id) {
@@ -86,16 +82,40 @@ COLORREF FieldColour(int index) {
 
 }  // namespace
 
+UINT MessageBoxStyle(BoxIcon icon, bool window_shown) {
+    const UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);
+    return window_shown ? style : style | MB_TOPMOST | MB_SETFOREGROUND;
+}
+
 FmPesan::FmPesan(HINSTANCE instance, const Clock& clock)
-    : instance_(instance), alarm_(*this, clock) {
+    : instance_(instance), alarm_(*this, clock) {}
+
+bool FmPesan::Create() {
     // The manifest asks for common controls 6; loading them here makes sure the fields use them.
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    RegisterWindowClass(instance, WindowProc);
-    RECT frame = Scale::OfScreen().Pixels(kClientArea);
+
+    const HICON icon = LoadProgramIcon(instance_, SM_CXICON, SM_CYICON);
+    const HICON small_icon = LoadProgramIcon(instance_, SM_CXSMICON, SM_CYSMICON);
+    if (!icon || !small_icon) {
+        return CannotStart(L"its icon could not be loaded.");
+    }
+    skin_.reset(static_cast<HBITMAP>(LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP,
+                                                0, 0, LR_CREATEDIBSECTION)));
+    if (!skin_) {
+        return CannotStart(L"its picture could not be loaded.");
+    }
+    RegisterWindowClass(instance_, WindowProc, icon, small_icon);
+
+    RECT frame = Scale::OfScreen().Pixels(layout::kClientArea);
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    // "Form1", the toolkit's default caption, is kept from the design: never drawn, it still
+    // names the window to the system.
+    if (!CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
+                         frame.bottom - frame.top, nullptr, nullptr, instance_, this)) {
+        return CannotStart(L"its window could not be created.");
+    }
+    return true;
 }
 
 FmPesan::~FmPesan() {
@@ -169,11 +189,10 @@ LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             OnActivate(LOWORD(wparam) != WA_INACTIVE);
             return 0;
         case WM_DESTROY:
-            KillTimer(hwnd_, kTimer1Id);
-            PostQuitMessage(0);
+            OnDestroy();
             return 0;
         case WM_NCDESTROY:
-            OnDestroy();
+            OnNcDestroy();
             break;
         default:
             break;
@@ -190,26 +209,27 @@ void FmPesan::OnCreate() {
 
 void FmPesan::CreateControls() {
     const Scale scale = Scale::OfScreen();
-    font_ = CreateFontW(-MulDiv(kFontCentipoints, scale.dpi_y, 72 * 100), 0, 0, 0, FW_NORMAL, FALSE,
-                        FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    skin_ = static_cast<HBITMAP>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDB_SKIN), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    font_.reset(CreateFontW(-MulDiv(kFontCentipoints, scale.dpi_y, 72 * 100), 0, 0, 0, FW_NORMAL,
+                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            L"Tahoma"));
 
     // Created in tab order.
     constexpr DWORD kFieldStyle = WS_TABSTOP | ES_AUTOHSCROLL;
     TxtPesan =
-        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtPesanPlace), hwnd_, kTxtPesanId);
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(layout::kTxtPesan), hwnd_, kTxtPesanId);
     TxtWaktu =
-        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(kTxtWaktuPlace), hwnd_, kTxtWaktuId);
-    TbStart = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kTbStartPlace), hwnd_, kTbStartId);
-    Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(kLabel1Place), hwnd_, kLabel1Id);
+        CreateControl(L"EDIT", kFieldStyle, scale.Pixels(layout::kTxtWaktu), hwnd_, kTxtWaktuId);
+    TbStart =
+        CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kTbStart), hwnd_, kTbStartId);
+    Label1 = CreateControl(L"STATIC", SS_NOTIFY, scale.Pixels(layout::kLabel1), hwnd_, kLabel1Id);
     for (const HWND field : {TxtPesan, TxtWaktu}) {
-        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
 }
 
 void FmPesan::MakeTransparent() {
+    // The ANSI forms are kept from the design; for a style, a number, they equal the wide ones.
     const LONG style = GetWindowLongA(hwnd_, GWL_EXSTYLE);
     SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
     SetLayeredWindowAttributes(hwnd_, kKeyColour, 0, LWA_COLORKEY);
@@ -219,9 +239,9 @@ void FmPesan::OnPaint() {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(hwnd_, &paint);
     BITMAP picture{};
-    GetObjectW(skin_, sizeof(picture), &picture);
+    GetObjectW(skin_.get(), sizeof(picture), &picture);
     const HDC picture_dc = CreateCompatibleDC(dc);
-    const HGDIOBJ previous = SelectObject(picture_dc, skin_);
+    const HGDIOBJ previous = SelectObject(picture_dc, skin_.get());
     BitBlt(dc, 0, 0, picture.bmWidth, picture.bmHeight, picture_dc, 0, 0, SRCCOPY);
     SelectObject(picture_dc, previous);
     DeleteDC(picture_dc);
@@ -237,6 +257,8 @@ void FmPesan::OnPaint() {
 
 // Any button on the picture itself drags the window, as its title bar would.
 void FmPesan::OnMouseDown() {
+    // SendMessageA and the address of a 32-bit zero as lParam are kept from the design, whose
+    // call passes a zero by reference; no text passes, so the ANSI form does what the wide would.
     const std::int32_t zero = 0;
     ReleaseCapture();
     SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, reinterpret_cast<LPARAM>(&zero));
@@ -295,8 +317,12 @@ void FmPesan::OnActivate(bool active) {
 }
 
 void FmPesan::OnDestroy() {
-    DeleteObject(font_);
-    DeleteObject(skin_);
+    KillTimer(hwnd_, kTimer1Id);
+    PostQuitMessage(0);
+}
+
+// The last message of the window: it no longer calls on this object.
+void FmPesan::OnNcDestroy() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     hwnd_ = nullptr;
 }
@@ -344,12 +370,8 @@ void FmPesan::StopTimer() {
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) {
-    UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);
-    // Shown for a hidden window, the box would open behind whatever the user is doing.
-    if (!IsWindowVisible(hwnd_)) {
-        style |= MB_TOPMOST | MB_SETFOREGROUND;
-    }
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(), style);
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
+                MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
 }
 
 int RunMessageLoop(FmPesan& window) {

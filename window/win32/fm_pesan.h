@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/alarm.h"
 #include "core/alarm_view.h"
@@ -16,25 +18,34 @@ inline constexpr int kTxtPesanId = 101;
 inline constexpr int kTxtWaktuId = 102;
 inline constexpr int kTbStartId = 103;
 inline constexpr int kLabel1Id = 104;
+// Timer1: the toolkit's default name, kept from the design so that code and design name it alike.
 inline constexpr UINT_PTR kTimer1Id = 1;
 
 // The colours of the two fields, as system colour indexes (stored as 0x80000001, 0x80000000).
+// Indexes 1 and 0 are kept from the design although they name the desktop and the scroll bars.
 inline constexpr int kFieldBackColour = COLOR_BACKGROUND;
 inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
 
 // The colour the window's shape is cut with: pixels of exactly this colour are see-through.
 inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
 
+// The style of the program's message boxes: one OK button and the icon. A box for a hidden
+// window comes to the front by itself, or it would open behind whatever the user is doing.
+UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
+
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
 // the message and time fields and two invisible click areas (start, and the face that ends the
-// program). Load runs while the window is created; Show gives it its first place on screen.
+// program). Load runs while Create makes the window; Show gives it its first place on screen.
 class FmPesan final : private AlarmView {
   public:
+    // `instance` holds the icon and the skin picture.
     FmPesan(HINSTANCE instance, const Clock& clock);
     ~FmPesan() override;
     FmPesan(const FmPesan&) = delete;
     FmPesan& operator=(const FmPesan&) = delete;
 
+    // Makes the window, hidden; when it cannot, tells the user why in a box and returns false.
+    bool Create();
     HWND Handle() const { return hwnd_; }
     // Centred on the screen, with the focus in the message field.
     void Show();
@@ -54,6 +65,7 @@ class FmPesan final : private AlarmView {
     LRESULT OnCtlColor(HDC dc, HWND control);
     void OnActivate(bool active);
     void OnDestroy();
+    void OnNcDestroy();
 
     void CreateControls();
     void MakeTransparent();
@@ -69,15 +81,22 @@ class FmPesan final : private AlarmView {
     void StopTimer() override;
     void ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) override;
 
+    struct DeleteGdiObject {
+        void operator()(HGDIOBJ object) const { DeleteObject(object); }
+    };
+    template <typename Handle>
+    using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, DeleteGdiObject>;
+
     HINSTANCE instance_;
     Alarm alarm_;
     HWND hwnd_ = nullptr;
     HWND TxtPesan = nullptr;
     HWND TxtWaktu = nullptr;
     HWND TbStart = nullptr;
+    // The toolkit's default name, kept from the design so that code and design name it alike.
     HWND Label1 = nullptr;
-    HFONT font_ = nullptr;
-    HBITMAP skin_ = nullptr;
+    GdiObject<HFONT> font_;
+    GdiObject<HBITMAP> skin_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
 };

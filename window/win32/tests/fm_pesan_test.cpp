@@ -3,25 +3,28 @@
 // that first writes down what the box showed.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/testing/scripted_clock.h"
+#include "window/layout.h"
 #include "window/win32/fm_pesan.h"
-#include "window/win32/tests/check.h"
 
 namespace {
 
 using pesan::testing::ScriptedClock;
 using namespace pesan::win32;
+namespace layout = pesan::layout;
 
 // What one message box showed while it was open.
 struct SeenBox {
-    UINT style = 0;  // as the program asked for it
     std::wstring text;
     std::wstring title;
     HICON icon = nullptr;
@@ -107,21 +110,18 @@ ULONG_PTR ReplaceUser32Import(const char* name, ULONG_PTR replacement) {
 }
 
 // Answers each message box of this thread with OK once it is up, as a user would, and keeps
-// what it showed. The program's calls of MessageBoxW pass through it on their way to user32,
-// so that it also knows the exact style asked for, which the box shows only in part.
+// what it showed.
 class BoxAnswerer {
   public:
     BoxAnswerer() {
         current_ = this;
         hook_ = SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId());
-        message_box_ = ReplaceUser32Import("MessageBoxW", reinterpret_cast<ULONG_PTR>(&Spy));
-        CHECK(message_box_ != 0);
+        EXPECT_NE(hook_, nullptr);
     }
     ~BoxAnswerer() {
         if (timer_) {
             KillTimer(nullptr, timer_);
         }
-        ReplaceUser32Import("MessageBoxW", message_box_);
         UnhookWindowsHookEx(hook_);
         current_ = nullptr;
     }
@@ -131,12 +131,6 @@ class BoxAnswerer {
     std::vector<SeenBox> seen;
 
   private:
-    static int WINAPI Spy(HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
-        current_->style_ = style;
-        return reinterpret_cast<decltype(&MessageBoxW)>(current_->message_box_)(owner, text, title,
-                                                                                style);
-    }
-
     static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
         const auto window = reinterpret_cast<HWND>(wparam);
         BoxAnswerer* const self = current_;
@@ -158,7 +152,6 @@ class BoxAnswerer {
         }
         const HWND box = self->open_;
         SeenBox seen;
-        seen.style = self->style_;
         seen.text = WindowText(GetDlgItem(box, 0xFFFF));
         seen.title = WindowText(box);
         seen.icon = ShownIcon(box);
@@ -176,8 +169,6 @@ class BoxAnswerer {
 
     static inline BoxAnswerer* current_ = nullptr;
     HHOOK hook_ = nullptr;
-    ULONG_PTR message_box_ = 0;
-    UINT style_ = 0;
     HWND open_ = nullptr;
     HWND answered_ = nullptr;
     UINT_PTR timer_ = 0;
@@ -194,7 +185,8 @@ class MoveRecorder {
             ReplaceUser32Import("ReleaseCapture", reinterpret_cast<ULONG_PTR>(&OnReleaseCapture));
         send_message_ =
             ReplaceUser32Import("SendMessageA", reinterpret_cast<ULONG_PTR>(&OnSendMessage));
-        CHECK(release_capture_ != 0 && send_message_ != 0);
+        EXPECT_NE(release_capture_, 0u);
+        EXPECT_NE(send_message_, 0u);
     }
     ~MoveRecorder() {
         ReplaceUser32Import("ReleaseCapture", release_capture_);
@@ -284,6 +276,10 @@ std::string Describe(const RECT& r) {
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
+std::string Describe(const layout::Rect& r) {
+    return Describe(RECT{r.left, r.top, r.right(), r.bottom()});
+}
+
 // One window on its own scripted clock, as the program creates it.
 struct Fixture {
     ScriptedClock clock{14, 37, 20};
@@ -296,6 +292,8 @@ struct Fixture {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
+        EXPECT_TRUE(window.Create());
+        EXPECT_EQ(boxes.seen.size(), 0u);
     }
 
     HWND Handle() const { return window.Handle(); }
@@ -349,96 +347,161 @@ struct Fixture {
     }
     void PressTab() {
         MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, static_cast<DWORD>(GetMessageTime()), {}};
-        CHECK(window.TranslateDialogKeys(msg));
+        EXPECT_TRUE(window.TranslateDialogKeys(msg));
     }
 };
 
-TEST_CASE(LoadCutsTheFramelessWindowToItsPicture) {
+// Refuses the creation of every window of the class FmPesan while it lives.
+class WindowRefuser {
+  public:
+    WindowRefuser() : hook_(SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId())) {
+        EXPECT_NE(hook_, nullptr);
+    }
+    ~WindowRefuser() { UnhookWindowsHookEx(hook_); }
+    WindowRefuser(const WindowRefuser&) = delete;
+    WindowRefuser& operator=(const WindowRefuser&) = delete;
+
+  private:
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wparam, LPARAM lparam) {
+        wchar_t kind[16] = {};
+        if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(wparam), kind, 16) &&
+            std::wstring_view(kind) == L"FmPesan") {
+            return 1;
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    HHOOK hook_;
+};
+
+struct FreeModule {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+TEST(FmPesanStartUp, SaysWhyItCannotStartAndMakesNoWindow) {
+    struct Case {
+        const wchar_t* module;  // the instance with the resources; nullptr: this program's own
+        bool refuse_window;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"fm_pesan_skin_only.dll", false, L"Pesan cannot start: its icon could not be loaded."},
+        {L"fm_pesan_icon_only.dll", false, L"Pesan cannot start: its picture could not be loaded."},
+        {nullptr, true, L"Pesan cannot start: its window could not be created."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "module " << (c.module ? c.module : L"(the program)"));
+        const std::unique_ptr<HINSTANCE__, FreeModule> module(c.module ? LoadLibraryW(c.module)
+                                                                       : nullptr);
+        ASSERT_TRUE(module || !c.module) << "cannot load the test module";
+        const HINSTANCE instance = c.module ? module.get() : GetModuleHandleW(nullptr);
+        const ScriptedClock clock{14, 37, 20};
+        BoxAnswerer boxes;
+        std::optional<WindowRefuser> refuser;
+        if (c.refuse_window) {
+            refuser.emplace();
+        }
+        FmPesan window(instance, clock);
+
+        EXPECT_FALSE(window.Create());
+        EXPECT_EQ(window.Handle(), nullptr);
+        EXPECT_EQ(FindWindowW(L"FmPesan", nullptr), nullptr);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        const SeenBox& box = boxes.seen.front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.title, L"Pesan");
+        EXPECT_EQ(box.icon, SystemIcon(IDI_HAND));
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+        EXPECT_EQ(box.owner, nullptr);
+    }
+}
+
+TEST(FmPesan, LoadCutsTheFramelessWindowToItsPicture) {
     Fixture f;
     const HWND hwnd = f.Handle();
-    CHECK_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
-             static_cast<DWORD>(WS_EX_LAYERED | WS_EX_TOOLWINDOW));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
+              static_cast<DWORD>(WS_EX_LAYERED | WS_EX_TOOLWINDOW));
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
-    CHECK((style & WS_POPUP) != 0);
-    CHECK_EQ(style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
-                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD),
-             0u);
+    EXPECT_NE(style & WS_POPUP, 0u);
+    EXPECT_EQ(style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
+                       WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD),
+              0u);
 
     COLORREF key = 0;
     BYTE alpha = 0;
     DWORD flags = 0;
-    CHECK(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
-    CHECK_EQ(key, static_cast<COLORREF>(0x00FFFFFF));
-    CHECK_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+    EXPECT_TRUE(GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags));
+    EXPECT_EQ(key, static_cast<COLORREF>(0x00FFFFFF));
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
 
-    CHECK_EQ(WindowText(hwnd), L"Form1");
-    CHECK(GetClassLongPtrW(hwnd, GCLP_HICON) != 0);
-    CHECK(GetClassLongPtrW(hwnd, GCLP_HICONSM) != 0);
-    CHECK(!IsWindowVisible(hwnd));
+    EXPECT_EQ(WindowText(hwnd), L"Form1");
+    EXPECT_NE(GetClassLongPtrW(hwnd, GCLP_HICON), 0u);
+    EXPECT_NE(GetClassLongPtrW(hwnd, GCLP_HICONSM), 0u);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
-TEST_CASE(TheWindowAndItsControlsSitAtTheirPlaces) {
+TEST(FmPesan, TheWindowAndItsControlsSitAtTheirPlaces) {
     Fixture f;
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     // The program leaves scaling to Windows, so it always lays itself out at 96 dpi.
-    CHECK_EQ(dpi, 96);
+    EXPECT_EQ(dpi, 96);
 
     RECT client;
     RECT frame;
     GetClientRect(f.Handle(), &client);
     GetWindowRect(f.Handle(), &frame);
-    CHECK_EQ(Describe(client), "0,0 413x292");
-    CHECK_EQ(frame.right - frame.left, 413);
-    CHECK_EQ(frame.bottom - frame.top, 292);
+    EXPECT_EQ(Describe(client), Describe(layout::Pixels(layout::kClientArea)));
+    EXPECT_EQ(Describe(client), "0,0 413x292");
+    EXPECT_EQ(frame.right - frame.left, 413);
+    EXPECT_EQ(frame.bottom - frame.top, 292);
 
     struct Expected {
         int id;
         const wchar_t* kind;
-        const char* place;
+        layout::Rect place;
         bool tab_stop;
     };
     const Expected controls[] = {
-        {kTxtPesanId, L"Edit", "120,152 113x19", true},
-        {kTxtWaktuId, L"Edit", "120,192 113x19", true},
-        {kTbStartId, L"Static", "112,224 81x25", false},
-        {kLabel1Id, L"Static", "288,152 33x33", false},
+        {kTxtPesanId, L"Edit", layout::kTxtPesan, true},
+        {kTxtWaktuId, L"Edit", layout::kTxtWaktu, true},
+        {kTbStartId, L"Static", layout::kTbStart, false},
+        {kLabel1Id, L"Static", layout::kLabel1, false},
     };
     for (const Expected& expected : controls) {
+        SCOPED_TRACE(::testing::Message() << "control " << expected.id);
         const HWND control = f.Control(expected.id);
-        if (!CHECK(control != nullptr)) {
-            continue;
-        }
+        ASSERT_NE(control, nullptr);
         wchar_t kind[16] = {};
         GetClassNameW(control, kind, 16);
-        CHECK_EQ(std::wstring(kind), expected.kind);
-        CHECK_EQ(Describe(PlaceInParent(control)), expected.place);
+        EXPECT_EQ(std::wstring(kind), expected.kind);
+        EXPECT_EQ(Describe(PlaceInParent(control)), Describe(layout::Pixels(expected.place)));
         const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
-        CHECK_EQ((style & WS_TABSTOP) != 0, expected.tab_stop);
-        CHECK_EQ(style & WS_BORDER, 0u);
-        CHECK_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, 0u);
+        EXPECT_EQ((style & WS_TABSTOP) != 0, expected.tab_stop);
+        EXPECT_EQ(style & WS_BORDER, 0u);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, 0u);
     }
-    CHECK((GetWindowLongW(f.Control(kTbStartId), GWL_STYLE) & SS_NOTIFY) != 0);
-    CHECK((GetWindowLongW(f.Control(kLabel1Id), GWL_STYLE) & SS_NOTIFY) != 0);
+    EXPECT_NE(GetWindowLongW(f.Control(kTbStartId), GWL_STYLE) & SS_NOTIFY, 0);
+    EXPECT_NE(GetWindowLongW(f.Control(kLabel1Id), GWL_STYLE) & SS_NOTIFY, 0);
 
     for (const int id : {kTxtPesanId, kTxtWaktuId}) {
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(f.Control(id), WM_GETFONT, 0, 0)),
                    sizeof(font), &font);
-        CHECK_EQ(std::wstring(font.lfFaceName), L"Tahoma");
-        CHECK_EQ(font.lfHeight, -11);  // 8.25 pt at 96 dpi
-        CHECK_EQ(font.lfWeight, FW_NORMAL);
+        EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+        EXPECT_EQ(font.lfHeight, -11);  // 8.25 pt at 96 dpi
+        EXPECT_EQ(font.lfWeight, FW_NORMAL);
     }
 }
 
-TEST_CASE(LoadPrefillsTheTimeFieldWithTheCurrentMinute) {
+TEST(FmPesan, LoadPrefillsTheTimeFieldWithTheCurrentMinute) {
     Fixture f;
-    CHECK_EQ(f.Text(kTxtWaktuId), L"14:37");
-    CHECK_EQ(f.Text(kTxtPesanId), L"");
+    EXPECT_EQ(f.Text(kTxtWaktuId), L"14:37");
+    EXPECT_EQ(f.Text(kTxtPesanId), L"");
 }
 
-TEST_CASE(TheFieldsTakeTheSystemColoursAndNeverTheKeyColour) {
+TEST(FmPesan, TheFieldsTakeTheSystemColoursAndNeverTheKeyColour) {
     Fixture f;
     const COLORREF key = kKeyColour;
     const auto expected = [key](int index) {
@@ -449,26 +512,28 @@ TEST_CASE(TheFieldsTakeTheSystemColoursAndNeverTheKeyColour) {
     // Enabled fields ask with WM_CTLCOLOREDIT; disabled ones with WM_CTLCOLORSTATIC.
     for (const UINT message : {WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC}) {
         for (const int id : {kTxtPesanId, kTxtWaktuId}) {
+            SCOPED_TRACE(::testing::Message() << "message " << message << ", control " << id);
             const auto brush = reinterpret_cast<HGDIOBJ>(
                 SendMessageW(f.Handle(), message, reinterpret_cast<WPARAM>(dc),
                              reinterpret_cast<LPARAM>(f.Control(id))));
-            CHECK(brush == GetStockObject(DC_BRUSH));
-            CHECK_EQ(GetDCBrushColor(dc), expected(COLOR_BACKGROUND));
-            CHECK_EQ(GetBkColor(dc), expected(COLOR_BACKGROUND));
-            CHECK_EQ(GetTextColor(dc), expected(COLOR_SCROLLBAR));
+            EXPECT_EQ(brush, GetStockObject(DC_BRUSH));
+            EXPECT_EQ(GetDCBrushColor(dc), expected(COLOR_BACKGROUND));
+            EXPECT_EQ(GetBkColor(dc), expected(COLOR_BACKGROUND));
+            EXPECT_EQ(GetTextColor(dc), expected(COLOR_SCROLLBAR));
         }
     }
-    CHECK(GetTextColor(dc) != key && GetBkColor(dc) != key);
+    EXPECT_NE(GetTextColor(dc), key);
+    EXPECT_NE(GetBkColor(dc), key);
     for (const int id : {kTbStartId, kLabel1Id}) {
         const auto brush = reinterpret_cast<HGDIOBJ>(
             SendMessageW(f.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                          reinterpret_cast<LPARAM>(f.Control(id))));
-        CHECK(brush == GetStockObject(NULL_BRUSH));
+        EXPECT_EQ(brush, GetStockObject(NULL_BRUSH)) << "control " << id;
     }
     ReleaseDC(f.Handle(), dc);
 }
 
-TEST_CASE(TheClickAreasShowTheUpArrow) {
+TEST(FmPesan, TheClickAreasShowTheUpArrow) {
     Fixture f;
     const HCURSOR up_arrow = LoadCursorW(nullptr, IDC_UPARROW);
     for (const int id : {kTbStartId, kLabel1Id}) {
@@ -476,38 +541,38 @@ TEST_CASE(TheClickAreasShowTheUpArrow) {
         const HWND area = f.Control(id);
         SendMessageW(area, WM_SETCURSOR, reinterpret_cast<WPARAM>(area),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        CHECK(GetCursor() == up_arrow);
+        EXPECT_EQ(GetCursor(), up_arrow) << "control " << id;
     }
     SendMessageW(f.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    CHECK(GetCursor() == LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 
-TEST_CASE(FirstShowIsCentredWithTheFocusInTheMessageAndTheTimerStill) {
+TEST(FmPesan, FirstShowIsCentredWithTheFocusInTheMessageAndTheTimerStill) {
     // At midnight a running Timer1 would announce the empty message armed at 00:00.
     Fixture f;
     f.clock.Set(0, 0, 0);
     f.window.Show();
-    CHECK(IsWindowVisible(f.Handle()));
+    EXPECT_TRUE(IsWindowVisible(f.Handle()));
     RECT frame;
     GetWindowRect(f.Handle(), &frame);
-    CHECK_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - 413) / 2);
-    CHECK_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - 292) / 2);
-    CHECK(GetFocus() == f.Control(kTxtPesanId));
+    EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - 413) / 2);
+    EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - 292) / 2);
+    EXPECT_EQ(GetFocus(), f.Control(kTxtPesanId));
     f.PumpAWhile();
-    CHECK_EQ(f.boxes.seen.size(), 0u);
+    EXPECT_EQ(f.boxes.seen.size(), 0u);
 }
 
-TEST_CASE(TabMovesBetweenTheTwoFieldsOnly) {
+TEST(FmPesan, TabMovesBetweenTheTwoFieldsOnly) {
     Fixture f;
     f.window.Show();
     f.PressTab();
-    CHECK(GetFocus() == f.Control(kTxtWaktuId));
+    EXPECT_EQ(GetFocus(), f.Control(kTxtWaktuId));
     f.PressTab();
-    CHECK(GetFocus() == f.Control(kTxtPesanId));
+    EXPECT_EQ(GetFocus(), f.Control(kTxtPesanId));
 }
 
-TEST_CASE(AnEmptyFieldIsRefusedAndGetsTheFocus) {
+TEST(FmPesan, AnEmptyFieldIsRefusedAndGetsTheFocus) {
     struct Case {
         const wchar_t* pesan;
         const wchar_t* waktu;
@@ -522,6 +587,8 @@ TEST_CASE(AnEmptyFieldIsRefusedAndGetsTheFocus) {
         {L"Rapat", L"25:00", L"Isi Waktu pesan", kTxtWaktuId},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "message \"" << c.pesan << "\", time \"" << c.waktu << "\"");
         Fixture f;
         f.window.Show();
         f.Type(kTxtWaktuId, c.waktu);
@@ -529,100 +596,95 @@ TEST_CASE(AnEmptyFieldIsRefusedAndGetsTheFocus) {
         // The focus starts in the other field, so that its move is seen.
         SetFocus(f.Control(c.focus == kTxtPesanId ? kTxtWaktuId : kTxtPesanId));
         f.Click(kTbStartId);
-        if (!CHECK_EQ(f.boxes.seen.size(), 1u)) {
-            continue;
-        }
+        ASSERT_EQ(f.boxes.seen.size(), 1u);
         const SeenBox& box = f.boxes.seen.front();
-        CHECK_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
-        CHECK_EQ(box.text, c.prompt);
-        CHECK_EQ(box.title, L"Info");
-        CHECK(box.icon == SystemIcon(IDI_HAND));
-        CHECK_EQ(box.buttons, std::vector<int>{IDOK});
-        CHECK(!box.topmost);
-        CHECK(box.owner == f.Handle());
-        CHECK(box.owner_visible);
-        CHECK(!box.owner_enabled);  // modal
-        CHECK(GetFocus() == f.Control(c.focus));
-        CHECK(IsWindowVisible(f.Handle()));
-        CHECK(IsWindowEnabled(f.Control(kTxtPesanId)) && IsWindowEnabled(f.Control(kTxtWaktuId)));
-        CHECK_EQ(f.Text(kTxtPesanId), c.pesan);
-        CHECK_EQ(f.Text(kTxtWaktuId), c.waktu);
+        EXPECT_EQ(box.text, c.prompt);
+        EXPECT_EQ(box.title, L"Info");
+        EXPECT_EQ(box.icon, SystemIcon(IDI_HAND));
+        EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+        EXPECT_FALSE(box.topmost);
+        EXPECT_EQ(box.owner, f.Handle());
+        EXPECT_TRUE(box.owner_visible);
+        EXPECT_FALSE(box.owner_enabled);  // modal
+        EXPECT_EQ(GetFocus(), f.Control(c.focus));
+        EXPECT_TRUE(IsWindowVisible(f.Handle()));
+        EXPECT_TRUE(IsWindowEnabled(f.Control(kTxtPesanId)));
+        EXPECT_TRUE(IsWindowEnabled(f.Control(kTxtWaktuId)));
+        EXPECT_EQ(f.Text(kTxtPesanId), c.pesan);
+        EXPECT_EQ(f.Text(kTxtWaktuId), c.waktu);
         f.PumpAWhile();
-        CHECK_EQ(f.boxes.seen.size(), 1u);
+        EXPECT_EQ(f.boxes.seen.size(), 1u);
     }
 }
 
-TEST_CASE(AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
+TEST(FmPesan, AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
     const bool topmost_honoured = BoxesHonourTopmost();
     Fixture f;
     f.window.Show();
     f.Type(kTxtPesanId, L"Rapat jam tiga");
     f.Type(kTxtWaktuId, L"14:38");
     f.Click(kTbStartId);
-    CHECK(!IsWindowVisible(f.Handle()));
-    CHECK(!IsWindowEnabled(f.Control(kTxtPesanId)));
-    CHECK(!IsWindowEnabled(f.Control(kTxtWaktuId)));
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(f.Control(kTxtPesanId)));
+    EXPECT_FALSE(IsWindowEnabled(f.Control(kTxtWaktuId)));
 
     f.clock.Set(14, 37, 59);
     f.PumpAWhile();
-    CHECK_EQ(f.boxes.seen.size(), 0u);
+    EXPECT_EQ(f.boxes.seen.size(), 0u);
 
     f.clock.Set(14, 38, 0);
-    CHECK(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
-    if (!CHECK_EQ(f.boxes.seen.size(), 1u)) {
-        return;
-    }
+    EXPECT_TRUE(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+    ASSERT_EQ(f.boxes.seen.size(), 1u);
     const SeenBox& box = f.boxes.seen.front();
     // The window is hidden, so the box must come to the front by itself.
-    CHECK_EQ(box.style,
-             static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND));
-    CHECK(box.topmost || !topmost_honoured);
-    CHECK_EQ(box.text, L"Rapat jam tiga");
-    CHECK_EQ(box.title, L"Announcement");
-    CHECK(box.icon == SystemIcon(IDI_ASTERISK));
-    CHECK_EQ(box.buttons, std::vector<int>{IDOK});
-    CHECK(box.owner == f.Handle());
-    CHECK(!box.owner_visible);
+    EXPECT_TRUE(box.topmost || !topmost_honoured);
+    EXPECT_EQ(box.text, L"Rapat jam tiga");
+    EXPECT_EQ(box.title, L"Announcement");
+    EXPECT_EQ(box.icon, SystemIcon(IDI_ASTERISK));
+    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(box.owner, f.Handle());
+    EXPECT_FALSE(box.owner_visible);
 
     // Back, with the armed texts in fields that stay disabled; the timer has stopped.
-    CHECK(!IsWindowEnabled(f.Control(kTxtPesanId)));
-    CHECK(!IsWindowEnabled(f.Control(kTxtWaktuId)));
-    CHECK_EQ(f.Text(kTxtPesanId), L"Rapat jam tiga");
-    CHECK_EQ(f.Text(kTxtWaktuId), L"14:38");
+    EXPECT_FALSE(IsWindowEnabled(f.Control(kTxtPesanId)));
+    EXPECT_FALSE(IsWindowEnabled(f.Control(kTxtWaktuId)));
+    EXPECT_EQ(f.Text(kTxtPesanId), L"Rapat jam tiga");
+    EXPECT_EQ(f.Text(kTxtWaktuId), L"14:38");
     f.PumpAWhile();
-    CHECK_EQ(f.boxes.seen.size(), 1u);
+    EXPECT_EQ(f.boxes.seen.size(), 1u);
 
     // Start again arms the same alarm, which in the same minute is due at once.
     f.Click(kTbStartId);
-    CHECK(!IsWindowVisible(f.Handle()));
-    CHECK(f.PumpUntil([&] { return f.boxes.seen.size() == 2 && IsWindowVisible(f.Handle()); }));
-    if (CHECK_EQ(f.boxes.seen.size(), 2u)) {
-        CHECK_EQ(f.boxes.seen.back().text, L"Rapat jam tiga");
-        CHECK_EQ(f.boxes.seen.back().title, L"Announcement");
-    }
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+    EXPECT_TRUE(
+        f.PumpUntil([&] { return f.boxes.seen.size() == 2 && IsWindowVisible(f.Handle()); }));
+    ASSERT_EQ(f.boxes.seen.size(), 2u);
+    EXPECT_EQ(f.boxes.seen.back().text, L"Rapat jam tiga");
+    EXPECT_EQ(f.boxes.seen.back().title, L"Announcement");
 }
 
-TEST_CASE(AnyMessageIsAnnouncedAsTyped) {
+TEST(FmPesan, AnyMessageIsAnnouncedAsTyped) {
     const wchar_t* const messages[] = {
         L"   ",
         L"Pengingat: minum kopi \u2615 \u4F1A\u8B70 \U0001F600 caf\u00E9",
         L"<b>Rapat</b> & \"tiga\" &amp; %s \\n",
     };
     for (const wchar_t* message : messages) {
+        SCOPED_TRACE(::testing::Message() << "message \"" << message << "\"");
         Fixture f;
         f.window.Show();
         f.Type(kTxtPesanId, message);
-        CHECK_EQ(f.Text(kTxtPesanId), message);
+        EXPECT_EQ(f.Text(kTxtPesanId), message);
         f.Click(kTbStartId);
-        CHECK(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
-        if (CHECK_EQ(f.boxes.seen.size(), 1u)) {
-            CHECK_EQ(f.boxes.seen.front().text, message);
-        }
-        CHECK_EQ(f.Text(kTxtPesanId), message);
+        EXPECT_TRUE(
+            f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+        ASSERT_EQ(f.boxes.seen.size(), 1u);
+        EXPECT_EQ(f.boxes.seen.front().text, message);
+        EXPECT_EQ(f.Text(kTxtPesanId), message);
     }
 }
 
-TEST_CASE(APressOnThePictureWithAnyButtonMovesTheWindow) {
+TEST(FmPesan, APressOnThePictureWithAnyButtonMovesTheWindow) {
     Fixture f;
     f.window.Show();
     MoveRecorder moves;
@@ -638,32 +700,30 @@ TEST_CASE(APressOnThePictureWithAnyButtonMovesTheWindow) {
     };
     for (const Press& press : presses) {
         SendMessageW(f.Handle(), press.message, press.keys, MAKELPARAM(250, 140));
-        CHECK_EQ(moves.Take(f.Handle()), "ReleaseCapture; SendMessageA(the window, 0xA1, 2, &0); ");
+        EXPECT_EQ(moves.Take(f.Handle()), "ReleaseCapture; SendMessageA(the window, 0xA1, 2, &0); ")
+            << "message 0x" << std::hex << press.message;
     }
 
     // A press on a field or on the start area goes to that control.
     const HWND field = f.Control(kTxtWaktuId);
     SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    CHECK(GetFocus() == field);
+    EXPECT_EQ(GetFocus(), field);
     f.Click(kTbStartId);
-    CHECK_EQ(f.boxes.seen.size(), 1u);  // the empty message is refused
-    CHECK_EQ(moves.Take(f.Handle()), "");
+    EXPECT_EQ(f.boxes.seen.size(), 1u);  // the empty message is refused
+    EXPECT_EQ(moves.Take(f.Handle()), "");
 }
 
-TEST_CASE(TheCloseAreaEndsTheProgram) {
+TEST(FmPesan, TheCloseAreaEndsTheProgram) {
     Fixture f;
     f.window.Show();
     const HWND hwnd = f.Handle();
     f.Click(kLabel1Id);
-    CHECK(!IsWindow(hwnd));
-    CHECK(f.PumpUntil([&] { return f.quit_code.has_value(); }));
-    CHECK_EQ(f.quit_code.value_or(-1), 0);
-    CHECK_EQ(f.boxes.seen.size(), 0u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(f.Handle(), nullptr);
+    EXPECT_TRUE(f.PumpUntil([&] { return f.quit_code.has_value(); }));
+    EXPECT_EQ(f.quit_code.value_or(-1), 0);
+    EXPECT_EQ(f.boxes.seen.size(), 0u);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    return pesan::win32::testing::RunTestCases(argc, argv);
-}

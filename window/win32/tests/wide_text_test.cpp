@@ -1,15 +1,15 @@
 #include "window/win32/wide_text.h"
 
-#include <string>
+#include <gtest/gtest.h>
 
-#include "window/win32/tests/check.h"
+#include <string>
 
 namespace {
 
 using pesan::win32::Narrow;
 using pesan::win32::Widen;
 
-TEST_CASE(TextCrossesBetweenUtf8AndUtf16Unchanged) {
+TEST(WideText, CrossesBetweenUtf8AndUtf16Unchanged) {
     struct Case {
         std::string utf8;
         std::wstring utf16;
@@ -23,8 +23,8 @@ TEST_CASE(TextCrossesBetweenUtf8AndUtf16Unchanged) {
         {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
     };
     for (const Case& c : cases) {
-        CHECK_EQ(Widen(c.utf8), c.utf16);
-        CHECK_EQ(Narrow(c.utf16), c.utf8);
+        EXPECT_EQ(Widen(c.utf8), c.utf16);
+        EXPECT_EQ(Narrow(c.utf16), c.utf8);
     }
 }
 

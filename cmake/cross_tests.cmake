@@ -1,0 +1,28 @@
+# The tests of a build for Windows on Linux: GoogleTest built from source with the cross
+# compiler and linked in statically, and every test program run under Wine.
+
+set(PESAN_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest's sources, built with the cross compiler (Debian's libgtest-dev has them)")
+# find_package(GTest) anywhere in the project then finds its targets (GTest::gtest, ...).
+include(FetchContent)
+FetchContent_Declare(GTest SOURCE_DIR ${PESAN_GOOGLETEST_SOURCE_DIR} OVERRIDE_FIND_PACKAGE)
+set(BUILD_GMOCK OFF CACHE BOOL "")
+set(INSTALL_GTEST OFF CACHE BOOL "")
+FetchContent_MakeAvailable(GTest)
+
+# One Wine prefix for the build folder, which serves one program at a time.
+set(PESAN_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+set(PESAN_WINE_RUN ${PROJECT_SOURCE_DIR}/window/win32/tests/wine_run.sh)
+# Programs that open no window; the window's tests ask for a display (window/win32).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PESAN_WINE_RUN} ${PESAN_WINE_PREFIX})
+
+# The prefix is made before CTest lists the tests, as listing them already runs Wine, and
+# making it takes longer than a listing may.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/wine_prefix.cmake CONTENT [[
+execute_process(COMMAND "@PESAN_WINE_RUN@" "@PESAN_WINE_PREFIX@" RESULT_VARIABLE result)
+if(result)
+    message(WARNING "No Wine prefix at @PESAN_WINE_PREFIX@: the Windows tests cannot run")
+endif()
+]] @ONLY)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+    TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/wine_prefix.cmake)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine: the cross build's emulator for CTest. The build
+# folder's Wine prefix is made on first use and serves one program at a time. With --wm the
+# program gets a fresh Xvfb with a window manager, as on a desktop; listing a GoogleTest
+# program's tests needs no display.
+# Usage: wine_run.sh PREFIX [--wm] [PROGRAM.exe [ARGUMENT...]]   (no program: only the prefix)
+set -uo pipefail
+export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=  # no Mono or Gecko dialogs
+shift
+display=false
+if [[ ${1:-} == --wm ]]; then
+    display=true
+    shift
+fi
+command -v wine >/dev/null || { echo "wine is not installed; tools/setup.sh test installs it" >&2; exit 1; }
+
+# Ending one program's session ends every Wine process of the prefix, so one at a time. What
+# may outlive this script (wineserver lingers) never holds the lock: 9>&-.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+stop_wine() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+}
+
+unset DISPLAY WAYLAND_DISPLAY
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "Making the Wine prefix $WINEPREFIX ($(wine --version))" >&2
+    { wineboot --init 9>&- && wineserver -w; } || exit 1
+fi
+(($#)) || exit 0
+
+if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
+    # What ran before, without a display, must not serve this program's windows.
+    stop_wine
+    # shellcheck source=../../../tools/xsession/xsession.sh
+    source "$(dirname "$0")/../../../tools/xsession/xsession.sh"
+    xsession_start --wm 9>&- || exit 1
+    trap 'stop_wine; xsession_stop' EXIT
+fi
+# Wine's own processes outlive the program and keep its stderr open, which would keep CTest
+# waiting for them; so the program's stderr is passed on when it ends.
+errors=$(mktemp)
+wine "$@" 2>"$errors" 9>&-
+status=$?
+cat "$errors" >&2
+rm -f "$errors"
+exit "$status"
