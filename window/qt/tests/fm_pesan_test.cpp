@@ -52,8 +52,8 @@ struct SeenBox {
     // The text as the user reads it: in the label, or in the text area that scrolls.
     QString shown;
     bool in_label = false;
+    bool label_whole = false;  // as wide and as high as its text needs
     bool scrolls = false;
-    int label_width = 0;
     QRect frame;
     QRect available;
     QRect ok;  // on the screen
@@ -78,7 +78,10 @@ SeenBox Look(const QMessageBox& box) {
     if (label && label->isVisible()) {
         seen.shown = label->text();
         seen.in_label = true;
-        seen.label_width = label->width();
+        const int needed_height =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        seen.label_whole =
+            label->width() >= label->minimumSizeHint().width() && label->height() >= needed_height;
     } else if (area && area->isVisible()) {
         seen.shown = area->toPlainText();
         seen.scrolls = area->verticalScrollBar()->maximum() > 0;
@@ -134,6 +137,9 @@ QString WhatDoesNotFit(const SeenBox& box) {
     }
     if (!box.ok_default) {
         problems << QStringLiteral("OK is not the default button");
+    }
+    if (box.in_label && !box.label_whole) {
+        problems << QStringLiteral("the label shows only part of its text");
     }
     if (!box.keyboard_in_box) {
         problems << QStringLiteral("the keyboard is not in the box, so Enter misses it");
@@ -579,7 +585,7 @@ void FmPesanTest::boxesShowAnyTextWhole() {
     QVERIFY(seen.frame.width() >=
             title_metrics.horizontalAdvance(title) + 4 * title_metrics.height());
     if (in_label) {
-        // As high as the platform's own box, and never narrower than a line of its text.
+        // As high as the platform's own box.
         QMessageBox platform(QMessageBox::Information, title, QString(), QMessageBox::Ok,
                              window_.get());
         platform.setTextFormat(Qt::PlainText);
@@ -588,9 +594,6 @@ void FmPesanTest::boxesShowAnyTextWhole() {
         QVERIFY(QTest::qWaitForWindowExposed(&platform));
         QCOMPARE(seen.frame.height(), platform.frameGeometry().height());
         QVERIFY(seen.frame.width() >= platform.frameGeometry().width());
-        const QFontMetrics metrics = box.findChild<QLabel*>()->fontMetrics();
-        const int widest_line = metrics.boundingRect(QRect(), Qt::TextExpandTabs, text).width();
-        QVERIFY(seen.label_width >= std::min(widest_line, 400));
     }
 }
 
