@@ -199,8 +199,20 @@ std::optional<DateSerial> ReadTimeOfDay(Cursor& cursor) {
 
 }  // namespace
 
+std::time_t LocalClock::SystemNow() {
+    return std::time(nullptr);
+}
+
 DateSerial LocalClock::TimeOfDayNow() const {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = now_();
+    // localtime_r never looks at the zone again; tzset does. With TZ unset glibc's tzset stats
+    // /etc/localtime and reads it only when it changed, so once a minute costs next to nothing.
+    if (const std::time_t minute = now / 60; minute != zone_minute_) {
+        zone_minute_ = minute;
+#if !defined(_WIN32)
+        tzset();
+#endif
+    }
     std::tm local{};
 #if defined(_WIN32)
     localtime_s(&local, &now);

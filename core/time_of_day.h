@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,24 @@ class Clock {
     virtual DateSerial TimeOfDayNow() const = 0;
 };
 
-// The platform's local clock, time zone and daylight saving included.
+// The platform's local clock, time zone and daylight saving included. The zone is looked at
+// again at the first reading of each minute, so that a zone changed while the program runs (a
+// laptop that travels) holds from the next minute on; a TZ that names a zone stays as given.
 class LocalClock final : public Clock {
   public:
+    // Seconds since 1970; the system's own clock unless a test scripts one.
+    using Source = std::time_t (*)();
+
+    explicit LocalClock(Source now = SystemNow) : now_(now) {}
+
     DateSerial TimeOfDayNow() const override;
+
+  private:
+    static std::time_t SystemNow();
+
+    Source now_;
+    // The minute, counted since 1970, whose first reading looked at the zone.
+    mutable std::optional<std::time_t> zone_minute_;
 };
 
 // The time of day h:m:s, built the same way ReadTime builds it, so that equal times compare

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 #include "core/alarm.h"
@@ -53,13 +54,30 @@ void BM_TickWithFixedClock(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWithFixedClock);
 
-void BM_LocalClockRead(benchmark::State& state) {
-    const LocalClock clock;
+void ReadClock(benchmark::State& state, const Clock& clock) {
+    const long before = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(clock.TimeOfDayNow());
     }
+    ReportAllocations(state, before);
+}
+
+void BM_LocalClockRead(benchmark::State& state) {
+    ReadClock(state, LocalClock{});
 }
 BENCHMARK(BM_LocalClockRead);
+
+// Each reading the first of its minute, which looks at the time zone again: what one tick a
+// minute costs.
+std::time_t EachReadingANewMinute() {
+    static std::time_t now = std::time(nullptr);
+    return now += 60;
+}
+
+void BM_LocalClockReadInANewMinute(benchmark::State& state) {
+    ReadClock(state, LocalClock{EachReadingANewMinute});
+}
+BENCHMARK(BM_LocalClockReadInANewMinute);
 
 void BM_ReadTime(benchmark::State& state, const char* text) {
     const std::string input = text;

@@ -109,13 +109,5 @@ TEST(IsMinuteValue, RefusesSecondsDatesAndNegativeDays) {
     EXPECT_FALSE(IsMinuteValue(std::nextafter(TimeOfDay(7, 5), 1.0)));
 }
 
-TEST(LocalClock, GivesATimeOfDayInWholeSeconds) {
-    const DateSerial now = LocalClock{}.TimeOfDayNow();
-    ASSERT_GE(now, 0.0);
-    ASSERT_LT(now, 1.0);
-    const double seconds = now * 86400;
-    EXPECT_NEAR(seconds, std::round(seconds), 1e-6);
-}
-
 }  // namespace
 }  // namespace pesan

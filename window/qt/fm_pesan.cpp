@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -25,6 +24,8 @@
 
 #include "window/layout.h"
 #include "window/qt/click_area.h"
+#include "window/qt/field_limit.h"
+#include "window/qt/message_box.h"
 #include "window/qt/x11_window.h"
 #include "window/skin_bitmap.h"
 
@@ -171,6 +172,7 @@ QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
     field->setAccessibleName(accessibleName);
     field->setGeometry(place);
     field->setFrame(false);
+    new FieldLimit(field);
     // Filled to the edges: the style would round the corners of a field without a frame.
     field->setAutoFillBackground(true);
     // The Windows defaults of the fields' system colours, desktop background and scroll bars,
@@ -314,11 +316,9 @@ void FmPesan::StopTimer() {
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, pesan::BoxIcon icon, std::string_view title) {
-    QMessageBox box(
+    MessageBox box(
         icon == pesan::BoxIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
-        ToQString(title), ToQString(text), QMessageBox::Ok, this);
-    // The user's message as typed: as rich text, "<b>" would turn bold and "<img>" load a file.
-    box.setTextFormat(Qt::PlainText);
+        ToQString(title), ToQString(text), this);
     if (isHidden()) {
         // The announcement, while the window is away: the box comes to the front and takes the
         // keyboard itself, or it could wait unseen behind the window the user is working in.

@@ -1,12 +1,19 @@
 // The window as a widget on a real X server, with a scripted clock and real message boxes.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,8 +24,10 @@
 #include <vector>
 
 #include "core/testing/scripted_clock.h"
+#include "window/field_text.h"
 #include "window/layout.h"
 #include "window/qt/fm_pesan.h"
+#include "window/qt/message_box.h"
 #include "window/skin_bitmap.h"
 
 namespace {
@@ -30,7 +39,7 @@ QRect InPixels(const pesan::layout::Rect& twips) {
 
 const QSize kClientSize = InPixels(pesan::layout::kClientArea).size();
 
-// What a message box showed the user before the test answered it with OK.
+// What a message box showed the user before the test answered it.
 struct SeenBox {
     QString title;
     QString text;
@@ -40,7 +49,117 @@ struct SeenBox {
     bool stays_on_top = false;
     bool active = false;
     bool timer_running = false;
+    // The text as the user reads it: in the label, or in the text area that scrolls.
+    QString shown;
+    bool in_label = false;
+    bool label_whole = false;  // as wide and as high as its text needs
+    bool scrolls = false;
+    QRect frame;
+    QRect available;
+    QRect ok;  // on the screen
+    bool ok_reachable = false;
+    bool ok_default = false;
+    bool keyboard_in_box = false;
 };
+
+SeenBox Look(const QMessageBox& box) {
+    SeenBox seen;
+    seen.title = box.windowTitle();
+    seen.text = box.text();
+    seen.icon = box.icon();
+    seen.format = box.textFormat();
+    seen.stays_on_top = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    seen.active = box.isActiveWindow();
+    const auto* const label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const auto* const area = box.findChild<QPlainTextEdit*>();
+    if (label) {
+        seen.label_format = label->textFormat();
+    }
+    if (label && label->isVisible()) {
+        seen.shown = label->text();
+        seen.in_label = true;
+        const int needed_height =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        seen.label_whole =
+            label->width() >= label->minimumSizeHint().width() && label->height() >= needed_height;
+    } else if (area && area->isVisible()) {
+        seen.shown = area->toPlainText();
+        seen.scrolls = area->verticalScrollBar()->maximum() > 0;
+    }
+    const QWidget* const focus = QApplication::focusWidget();
+    seen.keyboard_in_box = focus && box.isAncestorOf(focus);
+    seen.frame = box.frameGeometry();
+    seen.available = box.screen()->availableGeometry();
+    if (const QAbstractButton* const ok = box.button(QMessageBox::Ok); ok && ok->isVisible()) {
+        seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.ok_reachable = box.childAt(ok->mapTo(&box, ok->rect().center())) == ok;
+        seen.ok_default = box.defaultButton() == ok && qobject_cast<const QPushButton*>(ok) &&
+                          static_cast<const QPushButton*>(ok)->isDefault();
+    }
+    return seen;
+}
+
+// Ordinary words, cut at `units`.
+QString Words(qsizetype units) {
+    static const QString kWords[] = {QStringLiteral("rapat "), QStringLiteral("jam "),
+                                     QStringLiteral("tiga "),  QStringLiteral("besok "),
+                                     QStringLiteral("pagi "),  QStringLiteral("di "),
+                                     QStringLiteral("kantor ")};
+    QString text;
+    for (int i = 0; text.size() < units; ++i) {
+        text += kWords[i % std::size(kWords)];
+    }
+    text.truncate(units);
+    return text;
+}
+
+const qsizetype kMaxLength = static_cast<qsizetype>(pesan::field::kMaxLength);
+
+// How a box is answered: a click on OK, or Enter wherever the box put the keyboard focus.
+enum class Answer { Click, Enter };
+
+QString Place(const QRect& r) {
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// What keeps the user from reading a box whole and answering it; empty when nothing does.
+QString WhatDoesNotFit(const SeenBox& box) {
+    QStringList problems;
+    if (!box.available.contains(box.frame)) {
+        problems << QStringLiteral("the box %1 is not inside the screen's available %2")
+                        .arg(Place(box.frame), Place(box.available));
+    }
+    if (box.ok.isEmpty() || !box.available.contains(box.ok)) {
+        problems << QStringLiteral("the OK button %1 is not on the screen").arg(Place(box.ok));
+    }
+    if (!box.ok_reachable) {
+        problems << QStringLiteral("something covers the OK button");
+    }
+    if (!box.ok_default) {
+        problems << QStringLiteral("OK is not the default button");
+    }
+    if (box.in_label && !box.label_whole) {
+        problems << QStringLiteral("the label shows only part of its text");
+    }
+    if (!box.keyboard_in_box) {
+        problems << QStringLiteral("the keyboard is not in the box, so Enter misses it");
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+// Its length and last units, for a failure about a text too long to print.
+QString Ending(const QString& text) {
+    QStringList units;
+    for (const QChar unit : QStringView(text).last(std::min<qsizetype>(text.size(), 4))) {
+        units << QString::number(unit.unicode(), 16);
+    }
+    return QStringLiteral("%1 units, ending %2").arg(text.size()).arg(units.join(u' '));
+}
+
+const QString kGrin = QStringLiteral("\U0001F600");
+const QString kFamily = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+const QString kFlag = QStringLiteral("\U0001F1EE\U0001F1E9");
+const QString kMarkedE = QStringLiteral("e\u0301\u0323");
 
 }  // namespace
 
@@ -64,6 +183,11 @@ class FmPesanTest : public QObject {
     void announcementShowsTheMessageAsPlainText();
     void refusals_data();
     void refusals();
+    void longAnnouncementFitsTheScreenAndScrolls();
+    void boxesShowAnyTextWhole_data();
+    void boxesShowAnyTextWhole();
+    void fieldsKeepWholeCharacters_data();
+    void fieldsKeepWholeCharacters();
 
   private:
     template <typename T>
@@ -82,8 +206,9 @@ class FmPesanTest : public QObject {
     QTimer* Timer1() const { return Child<QTimer>("Timer1"); }
 
     void Type(QLineEdit* field, const QString& text);
+    void Paste(QLineEdit* field, const QString& text);
     void Arm(const QString& message, const QString& time);
-    void AnswerBoxes();
+    void AnswerBoxes(Answer answer = Answer::Click);
 
     pesan::testing::ScriptedClock clock_{14, 44, 50};
     std::unique_ptr<FmPesan> window_;
@@ -119,11 +244,19 @@ void FmPesanTest::Type(QLineEdit* field, const QString& text) {
     QCOMPARE(field->text(), text);
 }
 
+// Through the clipboard, as the user pastes.
+void FmPesanTest::Paste(QLineEdit* field, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QCOMPARE(QApplication::clipboard()->text().size(), text.size());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
 // Answers each message box with OK once it is up and has the keyboard (or after two seconds
 // without it), writing down what it showed.
-void FmPesanTest::AnswerBoxes() {
+void FmPesanTest::AnswerBoxes(Answer answer) {
     answerer_.setInterval(20);
-    answerer_.callOnTimeout([this, waited = 0]() mutable {
+    answerer_.callOnTimeout([this, answer, waited = 0]() mutable {
         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
             return;
@@ -132,12 +265,15 @@ void FmPesanTest::AnswerBoxes() {
             return;
         }
         waited = 0;
-        const auto* const label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                          label ? label->textFormat() : Qt::AutoText,
-                          box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                          box->isActiveWindow(), Timer1()->isActive()});
-        box->button(QMessageBox::Ok)->click();
+        SeenBox seen = Look(*box);
+        seen.timer_running = Timer1()->isActive();
+        boxes_.push_back(seen);
+        if (answer == Answer::Click) {
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        } else {
+            QWidget* const focus = QApplication::focusWidget();
+            QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+        }
     });
     answerer_.start();
 }
@@ -376,6 +512,168 @@ void FmPesanTest::refusals() {
     QVERIFY(TxtPesan()->isEnabled());
     QVERIFY(TxtWaktu()->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(qPrintable(focused)));
+}
+
+void FmPesanTest::longAnnouncementFitsTheScreenAndScrolls() {
+    AnswerBoxes(Answer::Enter);
+    const QString message = Words(40'000).left(kMaxLength);
+    Paste(TxtPesan(), Words(40'000));
+    QVERIFY2(TxtPesan()->text() == message, qPrintable(Ending(TxtPesan()->text())));
+    QTest::mouseClick(TbStart(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
+
+    QCOMPARE(boxes_.size(), size_t{1});
+    const SeenBox& box = boxes_.front();
+    QCOMPARE(box.title, QStringLiteral("Announcement"));
+    const QString problems = WhatDoesNotFit(box);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QVERIFY2(box.shown == message, qPrintable(Ending(box.shown)));
+    QVERIFY(!box.in_label);
+    QVERIFY(box.scrolls);
+}
+
+void FmPesanTest::boxesShowAnyTextWhole_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("in_label");
+    QTest::addColumn<bool>("scrolls");
+
+    const QString announcement = QStringLiteral("Announcement");
+    QTest::newRow("short") << announcement << QStringLiteral("Rapat jam tiga") << true << false;
+    QTest::newRow("one letter") << announcement << QStringLiteral("x") << true << false;
+    QTest::newRow("refusal") << QStringLiteral("Info") << QStringLiteral("Tulis Pesan Alarm Anda")
+                             << true << false;
+    QTest::newRow("lines") << announcement << QStringLiteral("Rapat\njam tiga\n\n\tbesok") << true
+                           << false;
+    QTest::newRow("markup") << announcement
+                            << QStringLiteral("<b>x</b> <img src=\"/nonexistent.png\"> &amp;")
+                            << true << false;
+    QTest::newRow("a paragraph") << announcement << Words(600) << true << false;
+    QTest::newRow("a long word") << announcement << QString(1000, u'x') << false << false;
+    QTest::newRow("the field's longest") << announcement << Words(kMaxLength) << false << true;
+    QTest::newRow("emoji") << announcement << kGrin.repeated(16'383) << false << true;
+    QTest::newRow("a mebibyte of words") << announcement << Words(1 << 20) << false << true;
+    QTest::newRow("a mebibyte of lines")
+        << announcement << QStringLiteral("baris\n").repeated((1 << 20) / 6) << false << true;
+    QTest::newRow("a mebibyte without a space")
+        << announcement << QString(1 << 20, u'x') << false << true;
+}
+
+void FmPesanTest::boxesShowAnyTextWhole() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, in_label);
+    QFETCH(bool, scrolls);
+
+    AnswerBoxes(Answer::Enter);
+    MessageBox box(QMessageBox::Information, title, text, window_.get());
+    box.exec();
+    QCOMPARE(boxes_.size(), size_t{1});
+    QCOMPARE(box.clickedButton(), box.button(QMessageBox::Ok));
+    const SeenBox& seen = boxes_.front();
+    const QString problems = WhatDoesNotFit(seen);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QCOMPARE(seen.text, text);
+    QVERIFY2(seen.shown == text, qPrintable(Ending(seen.shown)));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.label_format, Qt::PlainText);
+    QCOMPARE(seen.in_label, in_label);
+    QCOMPARE(seen.scrolls, scrolls);
+
+    // The title bar needs room for the title in its own font, and for its buttons.
+    const QFontMetrics title_metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    QVERIFY(seen.frame.width() >=
+            title_metrics.horizontalAdvance(title) + 4 * title_metrics.height());
+    if (in_label) {
+        // As high as the platform's own box.
+        QMessageBox platform(QMessageBox::Information, title, QString(), QMessageBox::Ok,
+                             window_.get());
+        platform.setTextFormat(Qt::PlainText);
+        platform.setText(text);
+        platform.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&platform));
+        QCOMPARE(seen.frame.height(), platform.frameGeometry().height());
+        QVERIFY(seen.frame.width() >= platform.frameGeometry().width());
+    }
+}
+
+void FmPesanTest::fieldsKeepWholeCharacters_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("kept");
+
+    const QString pesan = QStringLiteral("TxtPesan");
+    const QString paste = QStringLiteral("paste");
+    QTest::newRow("words") << pesan << QString() << 0 << paste << Words(40'000)
+                           << Words(kMaxLength);
+    QTest::newRow("emoji") << pesan << QString() << 0 << paste << kGrin.repeated(20'000)
+                           << kGrin.repeated(16'383);
+    QTest::newRow("letters with two marks")
+        << pesan << QString() << 0 << paste << kMarkedE.repeated(12'000)
+        << kMarkedE.repeated(10'922);
+    QTest::newRow("families") << pesan << QString() << 0 << paste << kFamily.repeated(5'000)
+                              << kFamily.repeated(4'095);
+    QTest::newRow("flags") << pesan << QString() << 0 << paste << kFlag.repeated(9'000)
+                           << kFlag.repeated(8'191);
+    QTest::newRow("emoji between two letters")
+        << pesan << QStringLiteral("[]") << 1 << paste << kGrin.repeated(20'000)
+        << QStringLiteral("[") + kGrin.repeated(16'382) + QStringLiteral("]");
+    QTest::newRow("emoji dropped") << pesan << QString() << 0 << QStringLiteral("drop")
+                                   << kGrin.repeated(20'000) << kGrin.repeated(16'383);
+    QTest::newRow("emoji set") << pesan << QString() << 0 << QStringLiteral("set")
+                               << kGrin.repeated(20'000) << kGrin.repeated(16'383);
+    QTest::newRow("emoji in the time field")
+        << QStringLiteral("TxtWaktu") << QString() << 0 << paste << kGrin.repeated(20'000)
+        << kGrin.repeated(16'383);
+    const QString key = QStringLiteral("key");
+    QTest::newRow("a letter typed into a full field")
+        << pesan << Words(kMaxLength) << int(kMaxLength) << key << QStringLiteral("x")
+        << Words(kMaxLength);
+    QTest::newRow("an emoji typed with one unit left")
+        << pesan << Words(kMaxLength - 1) << int(kMaxLength - 1) << key << kGrin
+        << Words(kMaxLength - 1);
+    QTest::newRow("an emoji typed with two units left")
+        << pesan << Words(kMaxLength - 2) << int(kMaxLength - 2) << key << kGrin
+        << Words(kMaxLength - 2) + kGrin;
+}
+
+void FmPesanTest::fieldsKeepWholeCharacters() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, how);
+    QFETCH(QString, incoming);
+    QFETCH(QString, kept);
+
+    QLineEdit* const edit = Child<QLineEdit>(qPrintable(field));
+    edit->setText(before);
+    edit->setCursorPosition(cursor);
+    if (how == QLatin1String("paste")) {
+        Paste(edit, incoming);
+    } else if (how == QLatin1String("drop")) {
+        // The events that a drop from another program brings.
+        QMimeData data;
+        data.setText(incoming);
+        const QPoint at = edit->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        QVERIFY(drop.isAccepted());
+    } else if (how == QLatin1String("set")) {
+        edit->setText(incoming);
+    } else {
+        edit->setFocus();
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, incoming, Qt::NoModifier);
+    }
+    QVERIFY2(edit->text() == kept,
+             qPrintable(QStringLiteral("kept %1, not %2").arg(Ending(edit->text()), Ending(kept))));
+    QVERIFY(edit->text().size() <= kMaxLength);
 }
 
 QTEST_MAIN(FmPesanTest)
