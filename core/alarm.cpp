@@ -25,6 +25,7 @@ void Alarm::Start() {
     view_.HideWindow();
     armed_message_ = std::move(message);
     armed_time_ = *time;
+    // Never enabled again, as designed: an announced alarm is armed again only as it was.
     view_.SetFieldEnabled(Field::TxtPesan, false);
     view_.SetFieldEnabled(Field::TxtWaktu, false);
     view_.StartTimer();

@@ -29,6 +29,7 @@ class Alarm {
 
     const std::string& ArmedMessage() const { return armed_message_; }
     DateSerial ArmedTime() const { return armed_time_; }
+    // The design's name for the minute the latest tick read, kept though nothing starts there.
     DateSerial StartTime() const { return start_time_; }
 
   private:
