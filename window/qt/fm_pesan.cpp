@@ -200,8 +200,10 @@ void FmPesan::showEvent(QShowEvent* event) {
 
 void FmPesan::mousePressEvent(QMouseEvent* event) {
     // X11's move request names the left button: a window manager moving on another button
-    // would wait for a left-button release that never comes.
-    const bool systemMoveFits = event->button() == Qt::LeftButton || !OnX11();
+    // would wait for a left-button release that never comes, as it would for one that came
+    // before the request.
+    const bool systemMoveFits =
+        !OnX11() || (event->button() == Qt::LeftButton && LeftButtonDown(*this));
     if (systemMoveFits && windowHandle()->startSystemMove()) {
         return;
     }

@@ -17,8 +17,11 @@ for button in 1 2 3; do
     drag "$window" "$button" "$opaque_x" "$opaque_y" 40 -26 moves
 done
 
-# Drags off them, so that a release elsewhere is no click.
-step "drags that start on the fields and the click areas leave it in place"
+# A click on the picture is a press released at once, which moves nothing, and the window stays
+# put when the pointer moves on. The drags start on the controls and end off them, so that a
+# release elsewhere is no click.
+step "a click on the picture, and drags that start on the fields and the click areas, leave it in place"
+click_at "$window" "$opaque_x" "$opaque_y"
 while read -r control button dx dy; do
     read -r x y < <(centre_of "$control")
     drag "$window" "$button" "$x" "$y" "$dx" "$dy" stays
@@ -34,6 +37,6 @@ DRAGS
 drag "$window" 1 "$opaque_x" "$opaque_y" -30 30 moves
 at_origin "$window" $((start_x + 3 * 40 - 30)) $((start_y - 3 * 26 + 30)) ||
     fail "the window is at $(window_origin "$window"), not at" \
-        "$((start_x + 3 * 40 - 30)),$((start_y - 3 * 26 + 30)): a press on a control moved it"
+        "$((start_x + 3 * 40 - 30)),$((start_y - 3 * 26 + 30)): a click or a press on a control moved it"
 program_running || fail "the program ended"
 ! visible_window Info >/dev/null || fail "a drag off the start area clicked it"
