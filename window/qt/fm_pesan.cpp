@@ -213,20 +213,28 @@ void FmPesan::showEvent(QShowEvent* event) {
 }
 
 void FmPesan::mousePressEvent(QMouseEvent* event) {
-    // X11's move request names the left button: a window manager moving on another button
-    // would wait for a left-button release that never comes.
-    const bool systemMoveFits = event->button() == Qt::LeftButton || !OnX11();
-    if (systemMoveFits && windowHandle()->startSystemMove()) {
-        return;
-    }
     grab_ = event->position().toPoint();
     grab_button_ = event->button();
+    system_move_tried_ = false;
 }
 
 void FmPesan::mouseMoveEvent(QMouseEvent* event) {
-    if (grab_) {
-        move(event->globalPosition().toPoint() - *grab_);
+    if (!grab_ || !(event->buttons() & grab_button_)) {
+        return;
     }
+    // The window manager's move is asked for at the first motion, never at the press: one asked
+    // for by a tap reaches the manager after the release and follows the pointer until the next
+    // click. X11's request names the left button; a manager moving on another button would wait
+    // for a left-button release that never comes.
+    if (!system_move_tried_) {
+        system_move_tried_ = true;
+        const bool systemMoveFits = !OnX11() || grab_button_ == Qt::LeftButton;
+        if (systemMoveFits && windowHandle()->startSystemMove()) {
+            grab_.reset();
+            return;
+        }
+    }
+    move(event->globalPosition().toPoint() - *grab_);
 }
 
 void FmPesan::mouseReleaseEvent(QMouseEvent* event) {

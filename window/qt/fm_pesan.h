@@ -59,7 +59,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     ClickArea* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // Where in the window the press that moves it by hand caught it, while its button is held.
+    // Where in the window the press that may move it caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;
+    bool system_move_tried_ = false;
 };

@@ -3,27 +3,17 @@
 # cropped to the window with a margin, and ends the program.
 # Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png
 set -euo pipefail
-build=$(realpath "$1")
-output=$2
-here=$(dirname "$(realpath "$0")")
-source "$here/../../tools/xsession/xsession.sh"
-desktop=3a6ea5
+output=$(realpath "$2")
+E2E_BUILD=$(realpath "$1") source "$(dirname "$0")/../../tools/e2e/kit.sh"
 margin=24
 
-XSESSION_BACKDROP="$build/tools/xsession/xsession_backdrop" xsession_start --backdrop "$desktop"
-"$build/pesan" >/dev/null 2>&1 </dev/null &
-pesan=$!
-xsession_pids+=("$pesan")
-
-shot=$(mktemp --suffix .png)
-trap 'status=$?; set +e; rm -f "$shot"; xsession_stop; exit $status' EXIT
-shows_window() {
-    xsession_screenshot "$shot"
-    "$build/window/qt/tests/skin_check" compare "$shot" "$here/../../assets/skin.bmp" "$desktop" \
-        find --field 120,152,113,19 --field 120,192,113,19
-}
-xsession_wait 30 shows_window || { echo "The window did not appear." >&2; exit 1; }
-read -r x y < <(shows_window | sed -n 's/.*window found at \([0-9-]*\),\([0-9-]*\)$/\1 \2/p')
-convert "$shot" -crop "$((413 + 2 * margin))x$((292 + 2 * margin))+$((x - margin))+$((y - margin))" \
+kit_session xvfb --backdrop 3a6ea5
+step "the program starts over a blue desktop"
+program_start
+window=$(program_window) || fail "the window did not appear"
+step "its window shows the picture cut to its shape"
+wait_until 30 shows_picture "$window" || fail "the window does not show its picture"
+read -r x y < <(window_origin "$window")
+read -r _ _ width height < <(place FmPesan)
+convert "$kit_dir/screen.png" -crop "$((width + 2 * margin))x$((height + 2 * margin))+$((x - margin))+$((y - margin))" \
     +repage "$output"
-kill "$pesan"

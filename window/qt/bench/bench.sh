@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks the Linux program on a virtual X display without a window manager and prints a
 # table. These machines are noisy, so each figure stands beside an anchor measured in the same
-# run: a bare Qt program that only shows a frameless 413 x 292 tool window (start-up, memory),
+# run: a bare Qt program that only shows a frameless tool window of the same size (start-up, memory),
 # and a bare Qt event loop with a 50 ms timer (armed). Medians over the runs.
 #
 # Usage: window/qt/bench/bench.sh [BUILD_FOLDER]          (default: build)
@@ -9,8 +9,7 @@
 # Environment: START_RUNS (10), ARMED_RUNS (3), ARMED_SECONDS (60), ANNOUNCE_RUNS (15)
 set -euo pipefail
 build=$(realpath "${1:-build}")
-here=$(dirname "$(realpath "$0")")
-source "$here/../../../tools/xsession/xsession.sh"
+E2E_BUILD=$build source "$(dirname "$0")/../../../tools/e2e/kit.sh"
 bench=$build/window/qt/bench
 pesan=$build/pesan
 start_runs=${START_RUNS:-10}
@@ -18,9 +17,8 @@ armed_runs=${ARMED_RUNS:-3}
 armed_seconds=${ARMED_SECONDS:-60}
 announce_runs=${ANNOUNCE_RUNS:-15}
 
-xsession_start
-runtime=$(mktemp -d)
-trap 'status=$?; set +e; xsession_stop; rm -rf "$runtime"; exit $status' EXIT
+kit_session xvfb
+runtime=$kit_dir
 export XDG_RUNTIME_DIR=$runtime
 export FAKETIME_DONT_FAKE_MONOTONIC=1
 
@@ -55,21 +53,15 @@ launch() {
     echo "$pid $ms $(resident_mib "$pid")"
 }
 
-# The program's window and its controls, as the user clicks them.
-window_id() { xdotool search --onlyvisible --name '^Form1$' | head -1; }
-click_at() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-}
+window_id() { visible_window Form1; }
 arm() {
     local window=$1 time=$2
-    click_at "$window" 176 161
+    click_on "$window" TxtPesan
     xdotool type --delay 5 "Benchmark"
-    click_at "$window" 176 201
+    click_on "$window" TxtWaktu
     xdotool key ctrl+a type --delay 5 "$time"
-    click_at "$window" 152 236
-    xsession_wait 10 sh -c "xwininfo -id $window | grep -q IsUnMapped"
+    click_on "$window" TbStart
+    wait_until 10 is_unmapped "$window"
 }
 
 echo "Start-up and memory ($start_runs runs of each program, in turn) ..." >&2
@@ -132,7 +124,7 @@ for ((run = 0; run < announce_runs; run++)); do
 
     "$bench/x_watch" mapped Announcement >"$runtime/mapped" &
     watcher=$!
-    xsession_wait 10 grep -q ready "$runtime/mapped"
+    wait_until 10 grep -q ready "$runtime/mapped"
     read -r pid _ _ < <(launch Form1 faketime -f "+$offset" "$pesan")
     window=$(window_id)
     arm "$window" "$next"
@@ -140,7 +132,7 @@ for ((run = 0; run < announce_runs; run++)); do
     if ((armed_ns >= minute_real_ns)); then
         echo "  run $run armed too late, left out" >&2
     else
-        xsession_wait 20 sh -c "test \$(wc -l <'$runtime/mapped') -ge 2"
+        wait_until 20 sh -c "test \$(wc -l <'$runtime/mapped') -ge 2"
         mapped_ns=$(sed -n 2p "$runtime/mapped")
         awk -v d=$((mapped_ns - minute_real_ns)) 'BEGIN { printf "%.1f\n", d / 1e6 }' >>"$runtime/announce"
     fi

@@ -3,37 +3,40 @@
 # a click area leaves it in place. With --wm the window manager moves it (openbox); without a
 # window manager the program moves it by hand.  Usage: drag.sh [--wm]
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+source "$E2E_KIT"
 
-session_start "$@"
-pesan_start
-read_probes
+kit_session xvfb "$@"
+step "the program starts"
+program_start
+window=$(program_window) || fail "the window Form1 did not appear"
+read -r start_x start_y < <(window_origin "$window")
+read -r opaque_x opaque_y < <(probe opaque) || fail "the picture has no drawn patch to drag"
 
-read -r start_x start_y < <(window_origin "$pesan_window")
-moved_x=0 moved_y=0
+step "a drag on the picture with each button moves the window"
 for button in 1 2 3; do
-    drag "$button" "$opaque_x" "$opaque_y" 40 -26 true
-    moved_x=$((moved_x + 40)) moved_y=$((moved_y - 26))
+    drag "$window" "$button" "$opaque_x" "$opaque_y" 40 -26 moves
 done
 
-# Presses that go to the controls: left-button drags off them (a release elsewhere is no click).
-read -r fx fy < <(centre_of "$TXT_PESAN")
-drag 1 "$fx" "$fy" 80 50 false
-read -r fx fy < <(centre_of "$TXT_WAKTU")
-drag 1 "$fx" "$fy" 80 50 false
-read -r fx fy < <(centre_of "$TB_START")
-drag 1 "$fx" "$fy" 0 60 false
-drag 3 "$fx" "$fy" 0 60 false
-read -r fx fy < <(centre_of "$LABEL1")
-drag 1 "$fx" "$fy" 60 60 false
-drag 3 "$fx" "$fy" 60 60 false
-# A last drag on the picture, which the program handles after the presses before it.
-drag 1 "$opaque_x" "$opaque_y" -30 30 true
-moved_x=$((moved_x - 30)) moved_y=$((moved_y + 30))
-
-at_origin "$pesan_window" $((start_x + moved_x)) $((start_y + moved_y)) ||
-    fail "the window is at $(window_origin "$pesan_window"), not at" \
-        "$((start_x + moved_x)),$((start_y + moved_y)): a press on a control moved it"
-kill -0 "$pesan_pid" || fail "the program ended"
+# A click on the picture is a press released at once, which moves nothing, and the window stays
+# put when the pointer moves on. The drags start on the controls and end off them, so that a
+# release elsewhere is no click.
+step "a click on the picture, and drags that start on the fields and the click areas, leave it in place"
+click_at "$window" "$opaque_x" "$opaque_y"
+while read -r control button dx dy; do
+    read -r x y < <(centre_of "$control")
+    drag "$window" "$button" "$x" "$y" "$dx" "$dy" stays
+done <<'DRAGS'
+TxtPesan 1 80 50
+TxtWaktu 1 80 50
+TbStart 1 0 60
+TbStart 3 0 60
+Label1 1 60 60
+Label1 3 60 60
+DRAGS
+# The program handles this one after the presses before it.
+drag "$window" 1 "$opaque_x" "$opaque_y" -30 30 moves
+at_origin "$window" $((start_x + 3 * 40 - 30)) $((start_y - 3 * 26 + 30)) ||
+    fail "the window is at $(window_origin "$window"), not at" \
+        "$((start_x + 3 * 40 - 30)),$((start_y - 3 * 26 + 30)): a click or a press on a control moved it"
+program_running || fail "the program ended"
 ! visible_window Info >/dev/null || fail "a drag off the start area clicked it"
-echo "PASS: moving by drag ${1:-without a window manager}"

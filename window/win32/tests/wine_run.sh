@@ -34,10 +34,22 @@ fi
 if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
     # What ran before, without a display, must not serve this program's windows.
     stop_wine
-    # shellcheck source=../../../tools/xsession/xsession.sh
-    source "$(dirname "$0")/../../../tools/xsession/xsession.sh"
-    xsession_start --wm 9>&- || exit 1
-    trap 'stop_wine; xsession_stop' EXIT
+    # A bare Xvfb and openbox, as the end-to-end kit's sessions have; the kit itself wants the
+    # Linux build's tools, which a cross build has not.
+    displayfd=$(mktemp -u) && mkfifo "$displayfd" || exit 1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfd" \
+        >/dev/null 2>&1 </dev/null 9>&- &
+    xvfb=$! openbox=""
+    trap 'stop_wine; kill $openbox $xvfb 2>/dev/null; wait' EXIT
+    read -r -t 60 number <"$displayfd" || { echo "Xvfb did not start" >&2; exit 1; }
+    rm -f "$displayfd"
+    export DISPLAY=:$number
+    openbox --sm-disable >/dev/null 2>&1 </dev/null 9>&- &
+    openbox=$!
+    for _ in {1..600}; do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 fi
 # Wine's own processes outlive the program and keep its stderr open, which would keep CTest
 # waiting for them; so the program's stderr is passed on when it ends.

@@ -1,5 +1,5 @@
-// Reads the skin picture for the window's tests. The bitmap is decoded here, not by Qt, so that
-// the program's own reading of it is checked too.
+// Reads the skin picture and screenshots for the end-to-end tests of both programs. The bitmap
+// is decoded here, not by Qt, so that each program's own reading of it is checked too.
 //
 // skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) [options]
 //   Compares a screenshot of the running window with the picture, pixel by pixel: where the
@@ -13,17 +13,27 @@
 //   Prints the window's layout in pixels at 96 dpi, one place a line: "NAME LEFT TOP WIDTH
 //   HEIGHT", first the client area as "FmPesan", then the controls in tab order.
 //
-// skin_check probes SKIN.bmp X,Y,W,H...
-//   Prints three places of the picture, away from the given control rectangles, each at the
-//   middle of a 7 x 7 patch of its kind: "keyed X Y" (pure white, inside the drawing's bounds),
-//   "opaque X Y" (drawn), and "near-white X Y" (a drawn pixel of at least 28 of 31 in every
-//   channel, alone if need be; "near-white none" if there is none).
+// skin_check probes SKIN.bmp
+//   Prints three places of the picture, away from the controls, each at the middle of a 7 x 7
+//   patch of its kind: "keyed X Y" (pure white, inside the drawing's bounds), "opaque X Y"
+//   (drawn), and "near-white X Y" (a drawn pixel of at least 28 of 31 in every channel, alone
+//   if need be; "near-white none" if there is none).
+//
+// skin_check ink SCREENSHOT X,Y,W,H
+//   Prints how many pixels of that part of the screen differ from its commonest colour: in a
+//   field, the pixels of its text and caret.
+//
+// skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H
+//   Prints how many pixels differ between a part of one screenshot and a part of the same size
+//   of another: a control before and after, wherever the window was each time.
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -103,7 +113,9 @@ int Usage() {
                  "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
                  "[--scale N] [--field X,Y,W,H]...\n"
                  "       skin_check layout\n"
-                 "       skin_check probes SKIN.bmp [X,Y,W,H]...\n");
+                 "       skin_check probes SKIN.bmp\n"
+                 "       skin_check ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n");
     return 2;
 }
 
@@ -149,22 +161,19 @@ void PrintPlace(const char* kind, const std::optional<QPoint>& place) {
     }
 }
 
-int Probes(QStringList args) {
-    if (args.isEmpty()) {
+int Probes(const QStringList& args) {
+    if (args.size() != 1) {
         return Usage();
     }
-    const std::optional<Bitmap555> skin = ReadSkin(args.takeFirst());
+    const std::optional<Bitmap555> skin = ReadSkin(args.first());
     if (!skin) {
         std::fprintf(stderr, "skin_check: cannot read the skin\n");
         return 2;
     }
     std::vector<QRect> controls;
-    for (const QString& arg : args) {
-        const std::optional<QRect> rect = ParseRect(arg);
-        if (!rect) {
-            return Usage();
-        }
-        controls.push_back(*rect);
+    for (const pesan::layout::Control& control : pesan::layout::kControls) {
+        const pesan::layout::Rect pixels = pesan::layout::Pixels(control.twips);
+        controls.emplace_back(pixels.left, pixels.top, pixels.width, pixels.height);
     }
     const QRect drawing = DrawingBounds(*skin);
     const auto white = [](quint16 pixel) { return pixel == kKeyPixel; };
@@ -176,6 +185,60 @@ int Probes(QStringList args) {
     PrintPlace("keyed", FindPatch(*skin, drawing, controls, 3, white));
     PrintPlace("opaque", FindPatch(*skin, drawing, controls, 3, drawn));
     PrintPlace("near-white", FindPatch(*skin, drawing, controls, 0, near_white));
+    return 0;
+}
+
+std::optional<QImage> ReadScreenshot(const QString& path, const QRect& part) {
+    const QImage screen = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (screen.isNull() || !screen.rect().contains(part)) {
+        std::fprintf(stderr, "skin_check: cannot read %s, or it does not hold %d,%d,%d,%d\n",
+                     qPrintable(path), part.x(), part.y(), part.width(), part.height());
+        return std::nullopt;
+    }
+    return screen.copy(part);
+}
+
+int Ink(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!part) {
+        return Usage();
+    }
+    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
+    if (!seen) {
+        return 2;
+    }
+    QHash<QRgb, long> counts;
+    for (int y = 0; y < seen->height(); ++y) {
+        for (int x = 0; x < seen->width(); ++x) {
+            ++counts[seen->pixel(x, y)];
+        }
+    }
+    long commonest = 0;
+    for (const long count : counts) {
+        commonest = std::max(commonest, count);
+    }
+    std::printf("%ld\n", long{seen->width()} * seen->height() - commonest);
+    return 0;
+}
+
+int Differ(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 4 ? ParseRect(args[1]) : std::nullopt;
+    const std::optional<QRect> other = args.size() == 4 ? ParseRect(args[3]) : std::nullopt;
+    if (!part || !other || part->size() != other->size()) {
+        return Usage();
+    }
+    const std::optional<QImage> before = ReadScreenshot(args[0], *part);
+    const std::optional<QImage> after = ReadScreenshot(args[2], *other);
+    if (!before || !after) {
+        return 2;
+    }
+    long differing = 0;
+    for (int y = 0; y < before->height(); ++y) {
+        for (int x = 0; x < before->width(); ++x) {
+            differing += before->pixel(x, y) != after->pixel(x, y);
+        }
+    }
+    std::printf("%ld\n", differing);
     return 0;
 }
 
@@ -286,6 +349,12 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("probes")) {
         return Probes(args);
+    }
+    if (command == QLatin1String("ink")) {
+        return Ink(args);
+    }
+    if (command == QLatin1String("differ")) {
+        return Differ(args);
     }
     return Usage();
 }

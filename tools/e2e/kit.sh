@@ -1,0 +1,597 @@
+# shellcheck shell=bash
+# The end-to-end test kit. A test script sources it (after set -euo pipefail) and drives one of
+# the two programs, the Linux build/pesan or pesan.exe under Wine, on a display server of its
+# own as a user would: real clicks and keys, the screen read back from screenshots.
+#
+# A test is the road the user takes, in named steps, each printed as it begins:
+#
+#     step "the window opens centred"
+#     is_centred "$window" || fail "the window is at $(window_origin "$window")"
+#
+# fail ends the test: it names the step and what was seen, takes a screenshot, prints the
+# program's output and keeps the test's folder (screenshots, logs), whose name it prints. A test
+# that passes removes its folder. Helpers print what they find, for `read -r x y < <(...)`.
+#
+# The environment, which pesan_add_e2e_test sets for the tests (a tool such as screenshot.sh sets
+# E2E_BUILD, the build folder, instead, and the kit finds the rest there):
+#   E2E_PROGRAM     qt or win32: which program program_start starts
+#   E2E_EXE         that program: build/pesan, or build-win32/pesan.exe (missing: a skip, 77)
+#   E2E_SKIN        the skin picture
+#   E2E_SKIN_CHECK  E2E_BACKDROP: the kit's tools
+#   E2E_OUTPUT      the test's folder (default: a new temporary one)
+
+if [[ -n ${E2E_BUILD:-} ]]; then
+    : "${E2E_PROGRAM:=qt}" "${E2E_EXE:=$E2E_BUILD/pesan}"
+    : "${E2E_SKIN:=$(dirname "${BASH_SOURCE[0]}")/../../assets/skin.bmp}"
+    : "${E2E_SKIN_CHECK:=$E2E_BUILD/tools/e2e/skin_check}" "${E2E_BACKDROP:=$E2E_BUILD/tools/e2e/backdrop}"
+fi
+for _kit_variable in E2E_PROGRAM E2E_EXE E2E_SKIN E2E_SKIN_CHECK E2E_BACKDROP; do
+    if [[ -z ${!_kit_variable:-} ]]; then
+        echo "kit: $_kit_variable is not set: run the test with ctest, or set E2E_BUILD" >&2
+        exit 2
+    fi
+done
+
+# ---- The two programs: how each starts, and what it leaves behind. -----------------------------
+
+case $E2E_PROGRAM in
+qt)
+    _kit_command=("$E2E_EXE")
+    _kit_program_leftovers() { :; }
+    ;;
+win32)
+    if [[ ! -f $E2E_EXE ]]; then
+        echo "SKIPPED: $E2E_EXE is not built; build the win32 preset first" \
+            "(cmake --preset win32 && cmake --build --preset win32), or point" \
+            "PESAN_WIN32_BUILD_DIR at a win32 build folder"
+        exit 77
+    fi
+    if ! command -v wine >/dev/null; then
+        echo "wine is not installed; tools/setup.sh test installs it" >&2
+        exit 1
+    fi
+    export WINEDEBUG=${WINEDEBUG:--all}
+    # No Mono or Gecko installer dialogs.
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES-mscoree,mshtml=}
+    _kit_command=(wine "$E2E_EXE")
+    # Every process of the prefix: the program's, and Wine's own services.
+    _kit_program_leftovers() {
+        wineserver -k 2>/dev/null
+        wineserver -w 2>/dev/null
+    }
+    ;;
+*)
+    echo "kit: E2E_PROGRAM is qt or win32, not $E2E_PROGRAM" >&2
+    exit 2
+    ;;
+esac
+
+# ---- The test's folder, its steps and its end. --------------------------------------------------
+
+if [[ -n ${E2E_OUTPUT:-} ]]; then
+    kit_dir=$E2E_OUTPUT
+    rm -rf "$kit_dir"
+    mkdir -p "$kit_dir"
+else
+    kit_dir=$(mktemp -d)
+fi
+
+_kit_step=""
+_kit_steps=0
+_kit_failed=false
+_kit_error=""
+
+# step TEXT: what the user does or sees next.
+step() {
+    _kit_step=$1
+    _kit_steps=$((_kit_steps + 1))
+    echo "step $_kit_steps: $1"
+}
+
+note() {
+    echo "  note: $*"
+}
+
+# fail WHAT_WAS_SEEN: ends the test.
+fail() {
+    _kit_failed=true
+    if ((_kit_steps)); then
+        echo "FAIL at step $_kit_steps ($_kit_step): $*" >&2
+    else
+        echo "FAIL before the first step: $*" >&2
+    fi
+    _kit_record_failure
+    exit 1
+}
+
+# What a failure keeps: the screen at that moment, the windows, the program's output.
+_kit_record_failure() {
+    set +e
+    if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
+        echo "The screen at the failure: $kit_dir/failure.png" >&2
+    fi
+    [[ $_kit_windows_with == x11 ]] && xwininfo -root -tree >"$kit_dir/windows.txt" 2>&1
+    if [[ -n $_kit_program ]] && ! program_running; then
+        local status=0
+        wait "$_kit_program" || status=$?
+        echo "The program had ended, with status $status." >&2
+        _kit_program=""
+    fi
+    if [[ -s $kit_dir/program.log ]]; then
+        echo "The program's output ($kit_dir/program.log):" >&2
+        sed 's/^/  | /' "$kit_dir/program.log" >&2
+    elif ((_kit_starts)); then
+        echo "The program printed nothing." >&2
+    fi
+}
+
+_kit_end() {
+    local status=$?
+    set +e
+    trap - ERR
+    if ((status != 0 && status != 77)) && ! $_kit_failed; then
+        echo "FAIL at step $_kit_steps ($_kit_step): ${_kit_error:-the script ended with status $status}" >&2
+        _kit_record_failure
+    fi
+    program_stop
+    _kit_session_stop
+    if ((status == 0 || status == 77)); then
+        ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
+        rm -rf "$kit_dir"
+    else
+        echo "Screenshots and logs kept in $kit_dir" >&2
+    fi
+    exit "$status"
+}
+trap _kit_end EXIT
+trap '_kit_error="\`$BASH_COMMAND\` failed with status $? (line $LINENO)"' ERR
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails (status 1)
+# when that takes longer.
+wait_until() {
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $1 * 1000000))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# ---- The layout, from the one table both windows are built from. -------------------------------
+
+_kit_layout=$("$E2E_SKIN_CHECK" layout) || exit 2
+_kit_probes=$("$E2E_SKIN_CHECK" probes "$E2E_SKIN") || exit 2
+
+# place NAME: "LEFT TOP WIDTH HEIGHT" of FmPesan (the client area) or of a control, in pixels
+# of the picture.
+place() {
+    awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
+        <<<"$_kit_layout"
+}
+
+# rect NAME: the same as LEFT,TOP,WIDTH,HEIGHT.
+rect() {
+    place "$1" | tr ' ' ,
+}
+
+# centre_of NAME: "X Y", the middle of a control.
+centre_of() {
+    local x y w h
+    read -r x y w h < <(place "$1")
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# probe keyed|opaque|near-white: "X Y", a pixel of the picture of that kind away from the
+# controls (skin_check probes); fails if the picture has none.
+probe() {
+    awk -v kind="$1" '$1 == kind && $2 != "none" { print $2, $3; found = 1 } END { exit !found }' \
+        <<<"$_kit_probes"
+}
+
+# ---- Display sessions. ---------------------------------------------------------------------------
+#
+# kit_session KIND [--wm] [--backdrop RRGGBB] [--size WxH] starts a display server of the test's
+# own, stopped with everything the test started when it ends:
+#   xvfb    a virtual X server; --wm adds a window manager (openbox)
+#   weston  weston's headless compositor, on Wayland
+# A session of another kind is a function _kit_start_KIND SIZE WM BACKDROP that starts its
+# server, exports what a program needs to reach it, and sets _kit_screenshot_with (a function
+# that saves the screen as a PNG) and _kit_windows_with (x11 where windows can be looked up
+# with X11's tools, empty where the compositor keeps them to itself).
+
+_kit_pids=()
+_kit_screenshot_with=""
+_kit_windows_with=""
+_kit_backdrop=""
+_kit_size=""
+
+kit_session() {
+    local kind=$1 wm=false backdrop="" size=1280x1024
+    shift
+    while (($#)); do
+        case $1 in
+        --wm) wm=true ;;
+        --backdrop) backdrop=$2 && shift ;;
+        --size) size=$2 && shift ;;
+        *) fail "kit_session: unknown option $1" ;;
+        esac
+        shift
+    done
+    declare -F "_kit_start_$kind" >/dev/null || fail "kit_session: no session of the kind $kind"
+    _kit_size=$size
+    _kit_backdrop=$backdrop
+    "_kit_start_$kind" "$size" "$wm" "$backdrop"
+}
+
+# screenshot FILE: the whole screen as a PNG.
+screenshot() {
+    "$_kit_screenshot_with" "$1"
+}
+
+# snapshot NAME: a screenshot kept in the test's folder as NAME.png; prints its path.
+snapshot() {
+    screenshot "$kit_dir/$1.png" && echo "$kit_dir/$1.png"
+}
+
+# screen_size: "WIDTH HEIGHT".
+screen_size() {
+    echo "${_kit_size/x/ }"
+}
+
+# visible_window TITLE: the id of a shown window with exactly that title.
+visible_window() {
+    [[ -n $_kit_windows_with ]] || fail "this session cannot look windows up"
+    "_kit_${_kit_windows_with}_visible_window" "$1"
+}
+
+# spawn [--out FILE] COMMAND...: a helper of the session, ended with it. Its output goes to
+# FILE, by default to a log in the test's folder; it never holds the test's own output open, so
+# that a runner waiting for that output is not kept waiting by a leftover.
+spawn() {
+    local out
+    if [[ $1 == --out ]]; then
+        out=$2
+        shift 2
+    else
+        out=$kit_dir/$(basename "$1").log
+    fi
+    "$@" >>"$out" 2>&1 </dev/null &
+    _kit_pids+=($!)
+}
+
+_kit_session_stop() {
+    local pid
+    for pid in "${_kit_pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${_kit_pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    _kit_pids=()
+}
+
+_kit_start_xvfb() {
+    local size=$1 wm=$2 backdrop=$3 number
+    # Xvfb picks a free display itself and writes its number to the pipe.
+    mkfifo "$kit_dir/displayfd"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+        3>"$kit_dir/displayfd" >"$kit_dir/xvfb.log" 2>&1 </dev/null &
+    _kit_pids+=($!)
+    read -r -t 60 number <"$kit_dir/displayfd" || fail "Xvfb did not start"
+    export DISPLAY=:$number
+    unset WAYLAND_DISPLAY
+    _kit_screenshot_with=_kit_x11_screenshot
+    _kit_windows_with=x11
+
+    if $wm; then
+        spawn openbox --sm-disable
+        wait_until 60 _kit_x11_wm_running || fail "the window manager did not start"
+    fi
+    if [[ -n $backdrop ]]; then
+        # It prints its window's id once it shows.
+        spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$backdrop"
+        wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the backdrop did not show"
+    fi
+}
+
+_kit_start_weston() {
+    local size=$1 wm=$2 backdrop=$3
+    $wm && fail "weston is its own window manager: no --wm"
+    export XDG_RUNTIME_DIR=$kit_dir/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    cat >"$kit_dir/weston.ini" <<INI
+[shell]
+background-color=0xff${backdrop:-000000}
+panel-position=none
+INI
+    # --debug lets weston-screenshooter take screenshots.
+    spawn weston --backend=headless-backend.so --use-pixman --debug --width="${size%x*}" \
+        --height="${size#*x}" --socket=pesan-test --config="$kit_dir/weston.ini"
+    wait_until 30 test -S "$XDG_RUNTIME_DIR/pesan-test" || fail "weston did not start"
+    export WAYLAND_DISPLAY=pesan-test QT_QPA_PLATFORM=wayland
+    unset DISPLAY
+    _kit_screenshot_with=_kit_weston_screenshot
+    _kit_windows_with=""
+}
+
+_kit_weston_screenshot() {
+    local shots=$kit_dir/screenshooter
+    rm -rf "$shots" && mkdir "$shots"
+    (cd "$shots" && weston-screenshooter) >/dev/null 2>&1 || return 1
+    mv "$shots"/wayland-screenshot-*.png "$1"
+}
+
+# backdrop_window: the backdrop's X window id.
+backdrop_window() {
+    cat "$kit_dir/backdrop.id"
+}
+
+# ---- The program. ---------------------------------------------------------------------------------
+
+_kit_program=""
+_kit_starts=0
+
+# program_start [NAME=VALUE...] [-- WRAPPER...]: starts the program with that environment and
+# through that wrapper (faketime ...). Its output goes to program.log in the test's folder.
+program_start() {
+    local environment=()
+    while (($#)) && [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (($#)) && shift
+    _kit_starts=$((_kit_starts + 1))
+    echo "--- start $_kit_starts: ${environment[*]} $* ${_kit_command[*]}" >>"$kit_dir/program.log"
+    # In a process group of its own, so that stopping it stops what a wrapper started too.
+    setsid env "${environment[@]}" "$@" "${_kit_command[@]}" \
+        >>"$kit_dir/program.log" 2>&1 </dev/null &
+    _kit_program=$!
+}
+
+program_running() {
+    [[ -n $_kit_program ]] && kill -0 "$_kit_program" 2>/dev/null
+}
+
+# program_window [SECONDS]: the id of the program's window, once it shows (within 30 s); fails
+# at once if the program ends first.
+program_window() {
+    local deadline=$((${EPOCHREALTIME/[.,]/} + ${1:-30} * 1000000))
+    until visible_window Form1; do
+        program_running || return 1
+        ((${EPOCHREALTIME/[.,]/} < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# program_ends_with STATUS [SECONDS]: the program ends by itself, within 20 s, with that status.
+program_ends_with() {
+    local expected=$1 seconds=${2:-20} status=0
+    wait_until "$seconds" eval '! program_running' ||
+        fail "the program is still running $seconds s later"
+    wait "$_kit_program" || status=$?
+    _kit_program=""
+    ((status == expected)) || fail "the program ended with status $status, not $expected"
+}
+
+# program_stop: ends the program, and what it left behind.
+program_stop() {
+    if [[ -n $_kit_program ]]; then
+        kill -- "-$_kit_program" 2>/dev/null
+        wait "$_kit_program" 2>/dev/null
+        _kit_program=""
+    fi
+    _kit_program_leftovers || true
+}
+
+# ---- Windows on X11 (xdotool, xprop, xwininfo), by their ids. -------------------------------------
+
+_kit_x11_screenshot() {
+    import -window root "$1"
+}
+
+_kit_x11_visible_window() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | awk 'NR == 1 { print } END { exit !NR }'
+}
+
+_kit_x11_wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+# window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen.
+window_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
+    eval "$geometry"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# window_origin WINDOW: "X Y" of its top-left corner.
+window_origin() {
+    local x y w h
+    read -r x y w h < <(window_geometry "$1") || return 1
+    echo "$x $y"
+}
+
+# window_size WINDOW: "WIDTH HEIGHT".
+window_size() {
+    local x y w h
+    read -r x y w h < <(window_geometry "$1") || return 1
+    echo "$w $h"
+}
+
+at_origin() {
+    [[ "$(window_origin "$1")" == "$2 $3" ]]
+}
+
+# is_centred WINDOW: its middle is within a pixel of the screen's.
+is_centred() {
+    local x y w h sw sh
+    read -r x y w h < <(window_geometry "$1") || return 1
+    read -r sw sh < <(screen_size)
+    ((2 * x + w - sw <= 2 && sw - 2 * x - w <= 2 && 2 * y + h - sh <= 2 && sh - 2 * y - h <= 2))
+}
+
+is_unmapped() {
+    xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'
+}
+
+has_focus() {
+    [[ "$(xdotool getwindowfocus)" == "$1" ]]
+}
+
+# window_state WINDOW: its _NET_WM_STATE.
+window_state() {
+    xprop -id "$1" _NET_WM_STATE
+}
+
+# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager.
+skips_taskbar() {
+    local state
+    state=$(window_state "$1")
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+}
+
+# is_frontmost WINDOW: the window manager stacks it above every other window.
+is_frontmost() {
+    [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
+}
+
+# on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.
+on_screen() {
+    local scale=${4:-1} x y
+    read -r x y < <(window_origin "$1") || return 1
+    echo "$((x + $2 * scale + scale / 2)) $((y + $3 * scale + scale / 2))"
+}
+
+# window_under WINDOW PX PY [SCALE]: moves the pointer onto that pixel of the picture and
+# prints the id of the window it is over.
+window_under() {
+    local x y X Y SCREEN WINDOW
+    read -r x y < <(on_screen "$@") || return 1
+    xdotool mousemove "$x" "$y"
+    eval "$(xdotool getmouselocation --shell)"
+    echo "$WINDOW"
+}
+
+# pointer_over TARGET WINDOW PX PY [SCALE]: that pixel of the picture is over the window TARGET.
+pointer_over() {
+    local target=$1
+    shift
+    [[ "$(window_under "$@")" == "$target" ]]
+}
+
+# click_at WINDOW PX PY [SCALE]: a left click on that pixel of the picture.
+click_at() {
+    local x y
+    read -r x y < <(on_screen "$@") || return 1
+    xdotool mousemove "$x" "$y" click 1
+}
+
+# click_on WINDOW NAME [SCALE]: a left click in the middle of a control.
+click_on() {
+    local px py
+    read -r px py < <(centre_of "$2")
+    click_at "$1" "$px" "$py" "${3:-}"
+}
+
+# point_at WINDOW NAME: the pointer rests on the middle of a control (where there is no window
+# manager, X gives the keys to the window under the pointer).
+point_at() {
+    local x y
+    read -r x y < <(centre_of "$2")
+    read -r x y < <(on_screen "$1" "$x" "$y")
+    xdotool mousemove "$x" "$y"
+}
+
+type_text() {
+    xdotool type --delay 25 "$1"
+}
+
+press_keys() {
+    xdotool key "$@"
+}
+
+# _kit_pointer_to WINDOW X Y WX WY: moves the pointer to X,Y, by way of the pixel beside it,
+# until the window's corner is at WX,WY. A move that a window manager starts only follows
+# motion that comes after it has begun, so one motion alone may be too early.
+_kit_pointer_to() {
+    xdotool mousemove "$(($2 - 1))" "$3" mousemove "$2" "$3"
+    at_origin "$1" "$4" "$5"
+}
+
+# drag WINDOW BUTTON PX PY DX DY moves|stays: a drag with that button from a pixel of the
+# picture by DX,DY in two steps; the window is to follow it, or to stay (which the caller
+# checks). A window manager, when busy, now and then misses the request to move (openbox: its
+# pointer grab loses a race with the program's ungrab), and the window stays put as under a real
+# mouse; a user presses again, and so does this, twice at most.
+drag() {
+    local window=$1 button=$2 px=$3 py=$4 dx=$5 dy=$6 x y sx sy try
+    read -r x y < <(window_origin "$window")
+    read -r sx sy < <(on_screen "$window" "$px" "$py")
+    if [[ $7 == stays ]]; then
+        xdotool mousemove "$sx" "$sy" mousedown "$button" \
+            mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))" \
+            mouseup "$button"
+        return
+    fi
+    for try in 1 2 3; do
+        xdotool mousemove "$sx" "$sy" mousedown "$button"
+        if wait_until 5 _kit_pointer_to "$window" "$((sx + dx / 2))" "$((sy + dy / 2))" \
+            "$((x + dx / 2))" "$((y + dy / 2))"; then
+            break
+        fi
+        xdotool mouseup "$button"
+        at_origin "$window" "$x" "$y" ||
+            fail "button $button at $px,$py: the window went to $(window_origin "$window")"
+        ((try < 3)) || fail "button $button at $px,$py: the window did not follow, three times"
+        note "button $button at $px,$py: the window did not follow; pressing again"
+    done
+    wait_until 10 _kit_pointer_to "$window" "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
+        fail "button $button at $px,$py: the window is at $(window_origin "$window"), not moved by $dx,$dy"
+    xdotool mouseup "$button"
+}
+
+# ---- The screen against the picture (skin_check). ------------------------------------------------
+
+# shows_picture WINDOW|find [SCALE]: the screen shows the picture where the window is (or, with
+# find, wherever the drawing is found), cut to its shape: the backdrop exactly where the picture
+# is pure white, the picture's colours elsewhere, anything but the backdrop in the fields.
+# Prints skin_check's report; the screenshot stays in the test's folder as screen.png.
+shows_picture() {
+    local where=$1 scale=${2:-1} shot=$kit_dir/screen.png origin x y
+    if [[ $where == find ]]; then
+        origin=(find)
+    else
+        read -r x y < <(window_origin "$where") || return 1
+        origin=("$x" "$y")
+    fi
+    screenshot "$shot" || return 1
+    "$E2E_SKIN_CHECK" compare "$shot" "$E2E_SKIN" "${_kit_backdrop:?a session with --backdrop}" \
+        "${origin[@]}" --scale "$scale" --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
+}
+
+# field_look WINDOW NAME LABEL: a screenshot, LABEL.png in the test's folder, with the place of
+# a control on it: prints "FILE X,Y,W,H" for field_changes.
+field_look() {
+    local x y px py pw ph
+    read -r x y < <(window_origin "$1") || return 1
+    read -r px py pw ph < <(place "$2")
+    screenshot "$kit_dir/$3.png" || return 1
+    echo "$kit_dir/$3.png $((x + px)),$((y + py)),$pw,$ph"
+}
+
+# field_changes LOOK LOOK: how many pixels of the control differ between two field_looks.
+field_changes() {
+    local before before_part after after_part
+    read -r before before_part <<<"$1"
+    read -r after after_part <<<"$2"
+    "$E2E_SKIN_CHECK" differ "$before" "$before_part" "$after" "$after_part"
+}
+
+# field_ink WINDOW NAME: how many pixels of a field, on the screen now, are not its background:
+# its text and caret.
+field_ink() {
+    local shot part
+    read -r shot part < <(field_look "$1" "$2" field) || return 1
+    "$E2E_SKIN_CHECK" ink "$shot" "$part"
+}
