@@ -118,9 +118,9 @@ _kit_record_failure() {
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
     case $_kit_windows_with in
-    x11) xwininfo -root -tree >"$kit_dir/windows.txt" 2>&1 ;;
     sway | kwin) "_kit_${_kit_windows_with}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
     esac
+    [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
         local status=0
         wait "$_kit_program" || status=$?
@@ -347,8 +347,10 @@ _kit_weston_screenshot() {
 # Each compositor starts an Xwayland of its own at the first free display from :0 (sway's only
 # up to :32), and finds its sockets and locks in /tmp: a desktop session therefore starts the
 # whole test again in private namespaces, before its first step: a mount namespace with a /tmp
-# of its own, a network namespace (X11's abstract sockets), and a process namespace, which ends
-# every process of the session with the test however the test ends.
+# of its own (and a /var/lib/xkb, where X servers keep the keymaps they compile, by display
+# number), a network namespace (X11's abstract sockets), and a process namespace, which ends
+# every process of the session with the test however the test ends. The script and the build
+# must therefore lie outside /tmp.
 
 _kit_desktop=""
 _kit_desktop_log=""
@@ -368,6 +370,7 @@ _kit_private_namespaces() {
     exec unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private -- \
         bash -c 'dir=$1 && shift && exec 9<"$dir" &&
             mount -t tmpfs -o mode=1777 pesan-test-tmp /tmp &&
+            mount -t tmpfs pesan-test-xkb /var/lib/xkb &&
             if [[ $dir == /tmp/* ]]; then mkdir -p "$dir" && mount --bind --no-canonicalize /proc/self/fd/9 "$dir"; fi &&
             exec 9<&- && exec "$@"' kit-private "$kit_dir" bash "$script" "${_kit_script_args[@]}"
 }
@@ -549,12 +552,12 @@ _kit_kwin_run() {
     wait_until 10 grep -q "js: $marker end" "$_kit_desktop_log" || return 1
     dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.unloadScript "string:$marker" >/dev/null
-    sed -n "s/^js: $marker //p" "$_kit_desktop_log" | grep -vx end
+    sed -n "/^js: $marker end\$/d; s/^js: $marker //p" "$_kit_desktop_log"
 }
 
 _kit_kwin_windows() {
     _kit_kwin_run '
-var stack = workspace.stackingOrder;
+var stack = workspace.clientList().slice().sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
 for (var i = 0; i < stack.length; ++i) {
     var w = stack[i];
     if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
@@ -776,11 +779,12 @@ _kit_x11_wm_running() {
 }
 
 # window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen.
+# (xdotool's own adds a frame's offset twice under some reparenting window managers.)
 _kit_x11_window_geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
-    eval "$geometry"
-    echo "$X $Y $WIDTH $HEIGHT"
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (w == "") exit 1; print x, y, w, h }'
 }
 
 # window_origin WINDOW: "X Y" of its top-left corner.

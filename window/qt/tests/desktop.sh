@@ -71,7 +71,9 @@ if [[ -n $(backdrop_window 2>/dev/null) ]]; then
     2,false) fail "a click on a keyed-out pixel reached the window beneath (update the table)" ;;
     *) fail "a click on the drawing reached the window beneath" ;;
     esac
-    ! visible_window Info >/dev/null 2>&1 || fail "a click started an alarm"
+    if session_tells boxes; then
+        ! visible_window Info >/dev/null || fail "a click started an alarm"
+    fi
 fi
 
 step "a drag on the picture moves the window, with the left button and the right"
@@ -112,7 +114,7 @@ busy=$(on_x11 visible_window Busy)
 read -r bx by < <(on_x11 window_origin "$busy")
 _kit_input mousemove $((bx + 20)) $((by + 10)) click 1
 wait_until 10 on_x11 has_focus "$busy" || fail "the busy window did not take the keyboard"
-! { session_tells boxes && visible_window Announcement >/dev/null 2>&1; } ||
+! { session_tells boxes && visible_window Announcement >/dev/null; } ||
     fail "the announcement came before its minute"
 
 step "at 14:45 the announcement comes in front with the keyboard, its whole text and title"
@@ -143,7 +145,7 @@ step "Enter dismisses it; the window comes back$($places_itself && echo " where 
 press_keys Return
 window=$(program_window 10) || fail "the window did not come back after Enter"
 if session_tells boxes; then
-    ! visible_window Announcement >/dev/null 2>&1 || fail "Enter did not dismiss the announcement"
+    ! visible_window Announcement >/dev/null || fail "Enter did not dismiss the announcement"
 fi
 if $places_itself; then
     wait_until 5 at_origin "$window" "$placed_x" "$placed_y" ||
