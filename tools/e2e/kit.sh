@@ -290,8 +290,10 @@ _kit_start_xvfb() {
     _kit_windows_with=x11
 
     if $wm; then
-        spawn openbox --sm-disable
-        wait_until 60 _kit_x11_wm_running || fail "the window manager did not start"
+        # It runs its startup command once it manages windows: one mapped before that, though
+        # after it names itself the window manager, may stay unmapped for good.
+        spawn openbox --sm-disable --startup "touch '$kit_dir/openbox-ready'"
+        wait_until 60 test -e "$kit_dir/openbox-ready" || fail "the window manager did not start"
     fi
     if [[ -n $backdrop ]]; then
         # It prints its window's id once it shows.
@@ -397,10 +399,6 @@ _kit_x11_screenshot() {
 
 _kit_x11_visible_window() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | awk 'NR == 1 { print } END { exit !NR }'
-}
-
-_kit_x11_wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
 # window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen, without the window manager's frame.
