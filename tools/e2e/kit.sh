@@ -652,6 +652,20 @@ utf16_units() {
     echo "$(($(wc -c <"$kit_dir/utf16.bin") / 2))"
 }
 
+# text_summary FILE: its length in UTF-16 units and its last three characters' code points, for
+# a failure's message.
+text_summary() {
+    local units code ending=""
+    if ! units=$(utf16_units "$1" 2>/dev/null); then
+        echo "not UTF-8 text"
+        return
+    fi
+    for code in $(iconv -f UTF-8 -t UTF-32LE "$1" | tail -c 12 | od -An -tx4); do
+        ending+=$(printf ' U+%04X' "$((16#$code))")
+    done
+    echo "$units units, ending with$ending"
+}
+
 # ---- The system's time zone, for the program alone. -------------------------------------------------
 
 # require_zone_changes: skips the test unless the system's zone (/etc/localtime) can be

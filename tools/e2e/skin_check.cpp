@@ -29,8 +29,9 @@
 //
 // skin_check lowest-ink SCREENSHOT X,Y,W,H
 //   Prints "X Y WIDTH HEIGHT" on the screen of the lowest patch of ink in that part (cut to the
-//   screen): the run of rows nearest its bottom that hold pixels other than its commonest
-//   colour, as wide as their ink. In a dialog, its row of buttons. Fails if the part is blank.
+//   screen): the run of rows nearest its bottom that hold pixels other than the colour of its
+//   bottom-left corner, as wide as their ink. In a dialog, its row of buttons. Fails if the part
+//   is blank.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -205,24 +206,6 @@ std::optional<QImage> ReadScreenshot(const QString& path, const QRect& part) {
     return screen.copy(part);
 }
 
-QRgb Commonest(const QImage& image) {
-    QHash<QRgb, long> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb commonest = 0;
-    long most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            commonest = it.key();
-        }
-    }
-    return commonest;
-}
-
 int Ink(const QStringList& args) {
     const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
     if (!part) {
@@ -276,12 +259,12 @@ int LowestInk(const QStringList& args) {
     const QRect part = asked->intersected(screen.rect());
     if (screen.isNull() || part.isEmpty()) {
         std::fprintf(stderr, "skin_check: cannot read %s, or %d,%d,%d,%d is off it\n",
-                     qPrintable(args[0]), asked->x(), asked->y(), asked->width(),
-                     asked->height());
+                     qPrintable(args[0]), asked->x(), asked->y(), asked->width(), asked->height());
         return 2;
     }
     const QImage seen = screen.copy(part);
-    const QRgb background = Commonest(seen);
+    // The margin's colour: a dialog's text may be selected, and its highlight the commonest.
+    const QRgb background = seen.pixel(0, seen.height() - 1);
     const auto ink_of_row = [&](int y) {
         int left = seen.width();
         int right = -1;
