@@ -617,7 +617,7 @@ drag() {
     xdotool mouseup "$button"
 }
 
-# ---- The clipboard (xclip). -----------------------------------------------------------------------
+# ---- The clipboard (xclip). ----------------------------------------------------------------------
 
 # clipboard_holds FILE: the clipboard offers FILE's text (UTF-8), until a program copies.
 clipboard_holds() {
@@ -666,7 +666,7 @@ text_summary() {
     echo "$units units, ending with$ending"
 }
 
-# ---- The system's time zone, for the program alone. -------------------------------------------------
+# ---- The system's time zone, for the program alone. ----------------------------------------------
 
 # require_zone_changes: skips the test unless the system's zone (/etc/localtime) can be
 # changed for the program alone, in a mount namespace of its own: root, unshare and nsenter.
@@ -676,6 +676,7 @@ require_zone_changes() {
         skip "unshare and nsenter (util-linux) are not installed"
     fi
     [[ -e /etc/localtime ]] || skip "there is no /etc/localtime to put another zone over"
+    _kit_zone_file Etc/UTC >/dev/null || skip "there are no zone files (tzdata)"
     # In a namespace of its own, ended at once: nothing outside sees the mount.
     unshare --mount --propagation private \
         mount --bind "$(_kit_zone_file Etc/UTC)" /etc/localtime 2>/dev/null ||
@@ -683,16 +684,14 @@ require_zone_changes() {
 }
 
 _kit_zone_file() {
-    local file=/usr/share/zoneinfo/$1
-    [[ -f $file ]] || fail "there is no zone file $file (tzdata)"
-    echo "$file"
+    [[ -f /usr/share/zoneinfo/$1 ]] && echo "/usr/share/zoneinfo/$1"
 }
 
 # program_start_in_zone ZONE [NAME=VALUE...] [-- WRAPPER...]: program_start, in a mount
 # namespace of the program's own whose /etc/localtime is ZONE's file (Etc/UTC, Asia/Tokyo).
 program_start_in_zone() {
     local file environment=()
-    file=$(_kit_zone_file "$1")
+    file=$(_kit_zone_file "$1") || fail "there is no zone file for $1"
     shift
     while (($#)) && [[ $1 != -- ]]; do
         environment+=("$1")
@@ -708,7 +707,7 @@ program_start_in_zone() {
 # sees it, becomes ZONE: its file is bound over /etc/localtime in the program's namespace.
 program_zone_becomes() {
     local file pid ours
-    file=$(_kit_zone_file "$1")
+    file=$(_kit_zone_file "$1") || fail "there is no zone file for $1"
     ours=$(readlink /proc/self/ns/mnt)
     # The first of the program's processes (a wrapper may start it) in a namespace other than
     # the test's: never the machine's own /etc/localtime.

@@ -32,7 +32,8 @@ program_zone_becomes Asia/Tokyo
 changed_after=$((($(date +%s%N) - started) / 1000000))
 note "the zone changed ${changed_after} ms after the start"
 # The first reading of 10:01 looks at the zone; a later change is seen only at 10:02.
-((changed_after < 11000)) || fail "the zone changed $changed_after ms after the start, too near 10:01 to test"
+((changed_after < 11000)) ||
+    fail "the zone changed $changed_after ms after the start, too near 10:01 to test"
 ! visible_window Announcement >/dev/null || fail "the announcement came before its minute"
 
 step "at 19:01 in Tokyo, 10:01 UTC, the announcement comes"
