@@ -15,7 +15,7 @@ step "cpack makes the Debian package"
 deb=$kit_dir/out/pesan_${version}_$arch.deb
 [[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$kit_dir/out")"
 
-step "it is pesan $version, depending on what the program links, and all of it is here"
+step "it is pesan $version, depending on the libraries the program links, which this system has"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package) $(field Version) $(field Architecture)" == "pesan $version $arch" ]] ||
     fail "the package is $(field Package) $(field Version) $(field Architecture)"
@@ -101,5 +101,6 @@ step "purging it leaves the root as it was"
 dpkg_in_root --purge pesan
 status=$(dpkg-query --root="$root" -W -f='${db:Status-Abbrev}' pesan 2>/dev/null) || true
 [[ -z $status || $status == "un " ]] || fail "dpkg still lists pesan as '$status'"
+! compgen -G "$root/var/lib/dpkg/info/pesan.*" >/dev/null || fail "dpkg keeps pesan's lists: $(ls "$root/var/lib/dpkg/info")"
 after=$(tree_now)
 [[ $after == "$before" ]] || fail "it left: $(diff <(echo "$before") <(echo "$after"))"
