@@ -385,7 +385,8 @@ program_ends_with() {
 program_stop() {
     if [[ -n $_kit_program ]]; then
         kill -- "-$_kit_program" 2>/dev/null
-        wait "$_kit_program" 2>/dev/null
+        # Killed, it ends with a status of its own, which under set -e would end the test.
+        wait "$_kit_program" 2>/dev/null || true
         _kit_program=""
     fi
     _kit_program_leftovers || true
