@@ -22,6 +22,19 @@
 namespace pesan {
 namespace {
 
+TEST(LocalClock, GivesATimeOfDayInWholeSeconds) {
+    const DateSerial now = LocalClock{}.TimeOfDayNow();
+    ASSERT_GE(now, 0.0);
+    ASSERT_LT(now, 1.0);
+    const double seconds = now * 86400;
+    EXPECT_NEAR(seconds, std::round(seconds), 1e-6);
+}
+
+#if !defined(_WIN32)
+
+// Windows' C runtime takes its zone from TZ in a form of its own, once; the Windows window
+// reads the system's local time instead.
+
 constexpr std::string_view kWithSeconds = "hh:mm:ss";
 
 std::time_t scripted_now = 0;
@@ -63,14 +76,6 @@ class ZoneChanges {
   private:
     std::optional<std::string> saved_;
 };
-
-TEST(LocalClock, GivesATimeOfDayInWholeSeconds) {
-    const DateSerial now = LocalClock{}.TimeOfDayNow();
-    ASSERT_GE(now, 0.0);
-    ASSERT_LT(now, 1.0);
-    const double seconds = now * 86400;
-    EXPECT_NEAR(seconds, std::round(seconds), 1e-6);
-}
 
 struct ZoneChange {
     const char* from;
@@ -129,6 +134,8 @@ TEST(LocalClock, AnAlarmArmedBeforeTheZoneChangesComesAtItsMinuteInTheNewZone) {
     EXPECT_EQ(announced_at, At(10, 1, 0)) << "at 19:01 Tokyo, not at 19:01 UTC";
     EXPECT_EQ(view.calls.back(), "show");
 }
+
+#endif
 
 #if defined(__linux__)
 
