@@ -113,8 +113,22 @@ fail() {
     else
         echo "FAIL before the first step: $*" >&2
     fi
+    if ((${#_kit_later[@]})); then
+        printf '  (and earlier at %s)\n' "${_kit_later[@]}" >&2
+    fi
     _kit_record_failure
     exit 1
+}
+
+# fail_later WHAT_WAS_SEEN: a failure that the rest of the road does not hang on: the test goes
+# on, to find what else is wrong, and fails at its end. The screen is kept as failure-STEP.png.
+_kit_later=()
+fail_later() {
+    _kit_later+=("step $_kit_steps ($_kit_step): $*")
+    echo "FAIL at step $_kit_steps ($_kit_step), going on: $*" >&2
+    if [[ -n $_kit_screenshot_with ]]; then
+        screenshot "$kit_dir/failure-$_kit_steps.png" 2>/dev/null || true
+    fi
 }
 
 # What a failure keeps: the screen at that moment, the windows, the program's output.
@@ -123,8 +137,8 @@ _kit_record_failure() {
     if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
-    case $_kit_windows_with in
-    sway | kwin) "_kit_${_kit_windows_with}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
+    case $_kit_desktop in
+    sway | kwin) "_kit_${_kit_desktop}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
     esac
     [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
@@ -148,6 +162,11 @@ _kit_end() {
     if ((status != 0 && status != 77)) && ! $_kit_failed; then
         echo "FAIL at step $_kit_steps ($_kit_step): ${_kit_error:-the script ended with status $status}" >&2
         _kit_record_failure
+    elif ((status == 0 && ${#_kit_later[@]})); then
+        echo "FAIL: the road went to its end, but ${#_kit_later[@]} of its checks failed:" >&2
+        printf '  at %s\n' "${_kit_later[@]}" >&2
+        _kit_record_failure
+        status=1
     fi
     program_stop
     _kit_session_stop
@@ -504,9 +523,12 @@ _kit_start_sway() {
     _kit_desktop_begin sway "$size" "$wm" sway
     # sway refuses to run as root.
     chown "$user:" /tmp/runtime-desktop
+    # The backdrop, an X window that sway tiles, fills the screen without a frame: what lies
+    # beneath the program, to be clicked through to.
     cat >/tmp/sway.conf <<CONF
 output * bg #${backdrop:-000000} solid_color
 output X11-1 mode $size
+for_window [title="^backdrop\$"] border none
 CONF
     chmod 644 /tmp/sway.conf
     spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop HOME=/tmp \
@@ -520,15 +542,17 @@ CONF
     SWAYSOCK=$(compgen -G '/tmp/runtime-desktop/sway-ipc.*.sock' | head -n 1) ||
         fail "sway has no IPC socket"
     export SWAYSOCK
-    _kit_backdrop=${backdrop:-000000}
+    _kit_desktop_backdrop "${backdrop:-000000}"
 }
 
 # ---- Windows on sway, from its tree, and on KWin, from its scripting. -------------------------------
 #
 # _kit_sway_windows, _kit_kwin_windows: the compositor's shown windows, one a line, in the order
 # they are stacked (the front one last) and with tabs between
-#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR
-# (KIND: floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown).
+#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR FX FY FWIDTH FHEIGHT
+# X.. HEIGHT the window's own area, FX.. FHEIGHT with the compositor's frame and title bar (KIND:
+# floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown). The
+# windows of X clients are among them, with their X11_ID.
 
 _kit_sway_windows() {
     swaymsg -r -t get_tree | python3 -c '
@@ -541,9 +565,10 @@ def shown(node, floating=False):
     if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("visible", True):
         yield node
 for node in shown(json.load(sys.stdin)):
-    r = node["rect"]
-    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"], r["y"], r["width"],
-        r["height"], node["type"], node.get("window") or "", str(node.get("focused")).lower(), "unknown")))
+    r, w = node["rect"], node["window_rect"]
+    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"] + w["x"],
+        r["y"] + w["y"], w["width"], w["height"], node["type"], node.get("window") or "",
+        str(node.get("focused")).lower(), "unknown", r["x"], r["y"], r["width"], r["height"])))
 '
 }
 
@@ -569,19 +594,20 @@ var stack = workspace.clientList().slice().sort(function (a, b) { return a.stack
 for (var i = 0; i < stack.length; ++i) {
     var w = stack[i];
     if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
-    var g = w.frameGeometry;
-    out([w.internalId, w.caption, Math.round(g.x), Math.round(g.y), Math.round(g.width),
-         Math.round(g.height), "window", w.windowId || "", workspace.activeClient === w,
-         w.skipTaskbar].join("\t"));
+    var c = w.clientGeometry, f = w.frameGeometry;
+    out([w.internalId, w.caption, Math.round(c.x), Math.round(c.y), Math.round(c.width),
+         Math.round(c.height), "window", w.windowId || "", workspace.activeClient === w,
+         w.skipTaskbar, Math.round(f.x), Math.round(f.y), Math.round(f.width),
+         Math.round(f.height)].join("\t"));
 }'
 }
 
 _kit_table_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
 }
 
 _kit_table_visible_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
 }
 
 _kit_table_window_geometry() {
@@ -590,12 +616,18 @@ _kit_table_window_geometry() {
     awk -F '\t' '{ print $3, $4, $5, $6 }' <<<"$line"
 }
 
+_kit_table_frame_geometry() {
+    local line
+    line=$(_kit_table_window "$1") || return 1
+    awk -F '\t' '{ print $11, $12, $13, $14 }' <<<"$line"
+}
+
 _kit_table_has_focus() {
     [[ "$(_kit_table_window "$1" | cut -f 9)" == true ]]
 }
 
 _kit_table_focused_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
 }
 
 _kit_table_is_unmapped() {
@@ -603,7 +635,7 @@ _kit_table_is_unmapped() {
 }
 
 _kit_table_is_frontmost() {
-    [[ "$("_kit_${_kit_windows_with}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
+    [[ "$("_kit_${_kit_desktop}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
 }
 
 _kit_table_skips_taskbar() {
@@ -614,8 +646,8 @@ _kit_table_is_floating() {
     [[ "$(_kit_table_window "$1" | cut -f 7)" != con ]]
 }
 
-for _kit_query in visible_window window_geometry has_focus focused_window is_unmapped is_frontmost \
-    skips_taskbar is_floating; do
+for _kit_query in visible_window window_geometry frame_geometry has_focus focused_window is_unmapped \
+    is_frontmost skips_taskbar is_floating; do
     eval "_kit_sway_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
     eval "_kit_kwin_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
 done
@@ -757,6 +789,7 @@ session_tells() {
 }
 
 window_geometry() { _kit_window_query window_geometry "$@"; }
+frame_geometry() { _kit_window_query frame_geometry "$@"; }
 has_focus() { _kit_window_query has_focus "$@"; }
 is_unmapped() { _kit_window_query is_unmapped "$@"; }
 skips_taskbar() { _kit_window_query skips_taskbar "$@"; }
@@ -793,9 +826,14 @@ _kit_x11_window_geometry() {
 }
 
 # frame_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen with the window manager's frame, its
-# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own.
-frame_geometry() {
+# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own. (sway, which
+# frames X windows without telling them, is asked.)
+_kit_x11_frame_geometry() {
     local x y w h left=0 right=0 top=0 bottom=0 extents
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" frame_geometry
+        return
+    fi
     read -r x y w h < <(window_geometry "$1") || return 1
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
     if [[ $extents == *=* ]]; then
@@ -896,26 +934,41 @@ window_state() {
     xprop -id "$1" _NET_WM_STATE
 }
 
-# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager.
+# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager, and on KWin,
+# which keeps the task list, KWin has it so.
 _kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
-    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
+    [[ $_kit_desktop != kwin ]] || _kit_x11_on_desktop "$1" skips_taskbar
+}
+
+# _kit_x11_on_desktop WINDOW QUERY: asks the compositor about an X window (sway, KWin).
+_kit_x11_on_desktop() {
+    local id
+    id=$("_kit_${_kit_desktop}_windows" | awk -F '\t' -v x11="$1" '$8 == x11 { print $1; found = 1 } END { exit !found }') ||
+        return 1
+    "_kit_table_$2" "$id"
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
 _kit_x11_is_frontmost() {
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" is_frontmost
+        return
+    fi
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
 }
 
+# (sway keeps its stacking to itself, and tells it.)
 _kit_x11_stacking_known() {
-    xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
+    [[ $_kit_desktop == sway ]] || xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
 }
 
 # On sway, an X11 window floats when sway gave it no tiling place: a window of its own size.
 _kit_x11_is_floating() {
     [[ $_kit_desktop == sway ]] || return 0
-    _kit_sway_windows | awk -F '\t' -v id="$1" '$8 == id && $7 == "floating_con" { found = 1 } END { exit !found }'
+    _kit_x11_on_desktop "$1" is_floating
 }
 
 # on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.
