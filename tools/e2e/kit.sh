@@ -17,7 +17,7 @@
 #   E2E_PROGRAM     qt or win32: which program program_start starts
 #   E2E_EXE         that program: build/pesan, or build-win32/pesan.exe (missing: a skip, 77)
 #   E2E_SKIN        the skin picture
-#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
+#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_DESKTOP_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
 #   E2E_OUTPUT      the test's folder (default: a new temporary one)
 
 if [[ -n ${E2E_BUILD:-} ]]; then
@@ -25,6 +25,7 @@ if [[ -n ${E2E_BUILD:-} ]]; then
     : "${E2E_SKIN:=$(dirname "${BASH_SOURCE[0]}")/../../assets/skin.bmp}"
     : "${E2E_SKIN_CHECK:=$E2E_BUILD/tools/e2e/skin_check}" "${E2E_BACKDROP:=$E2E_BUILD/tools/e2e/backdrop}"
     : "${E2E_TEXT_WIDTH:=$E2E_BUILD/tools/e2e/text_width}"
+    : "${E2E_DESKTOP_BACKDROP:=$E2E_BUILD/tools/e2e/desktop_backdrop}"
 fi
 for _kit_variable in E2E_PROGRAM E2E_EXE E2E_SKIN E2E_SKIN_CHECK E2E_BACKDROP; do
     if [[ -z ${!_kit_variable:-} ]]; then
@@ -479,11 +480,55 @@ _kit_nested_screenshot() {
     DISPLAY=$_kit_input_display import -window root "$1"
 }
 
-# The backdrop, through Xwayland: a window of the desktop's type, beneath every other.
+# The backdrops, both of that colour over the whole screen and counting their presses: an X
+# window of the desktop's type, beneath every other (not on sway, which would tile it), and a
+# Wayland window above it, as the application that the user works in would lie beneath the
+# program: backdrop_presses x11|wayland. A click that reaches the Wayland one raises it over the
+# program, which end_wayland_backdrop then shows again.
+_kit_wayland_backdrop=""
+
 _kit_desktop_backdrop() {
-    [[ -n $1 ]] || return 0
-    spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
-    wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the backdrop did not show"
+    local width height
+    _kit_backdrop=$1
+    read -r width height < <(screen_size)
+    if [[ $_kit_desktop != sway ]]; then
+        spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
+        wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the X backdrop did not show"
+        spawn --out "$kit_dir/backdrop-x11.log" stdbuf -oL xev -id "$(backdrop_window)" -event button
+    fi
+    spawn --out "$kit_dir/backdrop-wayland.log" env QT_QPA_PLATFORM=wayland "$E2E_DESKTOP_BACKDROP" "$1"
+    _kit_wayland_backdrop=${_kit_pids[-1]}
+    wait_until 30 grep -q '^shown' "$kit_dir/backdrop-wayland.log" ||
+        fail "the backdrop did not show: $(tail -n 3 "$kit_dir/backdrop-wayland.log" | tr '\n' ' ')"
+    # Once maximized: its colour in the middle and at the foot of the screen.
+    wait_until 10 _kit_screen_shows "$1" $((width / 2)) $((height / 2)) 20 $((height - 20)) \
+        $((width - 20)) $((height - 20)) || fail "the backdrop does not fill the screen"
+}
+
+# _kit_screen_shows RRGGBB X Y...: the screen shows that colour at each point.
+_kit_screen_shows() {
+    local colour=${1^^} shot=$kit_dir/backdrop.png
+    shift
+    screenshot "$shot" || return 1
+    while (($#)); do
+        [[ "$(convert "$shot" -format "%[hex:p{$1,$2}]" info:)" == "$colour" ]] || return 1
+        shift 2
+    done
+}
+
+# backdrop_presses x11|wayland: how many presses that backdrop of a desktop session has had.
+backdrop_presses() {
+    case $1 in
+    x11) grep -c '^ButtonPress' "$kit_dir/backdrop-x11.log" 2>/dev/null || true ;;
+    wayland) grep -c '^press' "$kit_dir/backdrop-wayland.log" || true ;;
+    *) fail "backdrop_presses: x11 or wayland, not $1" ;;
+    esac
+}
+
+# end_wayland_backdrop: closes the Wayland backdrop; the X one, or the desktop, stays beneath.
+end_wayland_backdrop() {
+    kill "$_kit_wayland_backdrop" 2>/dev/null
+    wait "$_kit_wayland_backdrop" 2>/dev/null || true
 }
 
 _kit_start_mutter() {
@@ -497,7 +542,6 @@ _kit_start_mutter() {
     export XAUTHORITY
     _kit_desktop_ready pesan-desktop
     _kit_xwayland_answers
-    # mutter's own background is a gradient of its choosing.
     _kit_desktop_backdrop "${backdrop:-000000}"
 }
 
@@ -523,12 +567,11 @@ _kit_start_sway() {
     _kit_desktop_begin sway "$size" "$wm" sway
     # sway refuses to run as root.
     chown "$user:" /tmp/runtime-desktop
-    # The backdrop, an X window that sway tiles, fills the screen without a frame: what lies
-    # beneath the program, to be clicked through to.
+    # The backdrop, tiled alone, fills the screen without a frame.
     cat >/tmp/sway.conf <<CONF
 output * bg #${backdrop:-000000} solid_color
 output X11-1 mode $size
-for_window [title="^backdrop\$"] border none
+for_window [app_id="^pesan-backdrop\$"] border none
 CONF
     chmod 644 /tmp/sway.conf
     spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop HOME=/tmp \
@@ -594,7 +637,8 @@ var stack = workspace.clientList().slice().sort(function (a, b) { return a.stack
 for (var i = 0; i < stack.length; ++i) {
     var w = stack[i];
     if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
-    var c = w.clientGeometry, f = w.frameGeometry;
+    // The surface of a Wayland window is its own area (KWin 5.27 tells no client geometry).
+    var c = w.bufferGeometry, f = w.frameGeometry;
     out([w.internalId, w.caption, Math.round(c.x), Math.round(c.y), Math.round(c.width),
          Math.round(c.height), "window", w.windowId || "", workspace.activeClient === w,
          w.skipTaskbar, Math.round(f.x), Math.round(f.y), Math.round(f.width),
@@ -781,7 +825,8 @@ session_tells() {
     local with=$_kit_windows_with
     case $1 in
     focus | boxes) [[ $with == x11 || $with == sway || $with == kwin ]] ;;
-    taskbar) [[ $with == x11 || $with == kwin ]] ;;
+    # sway keeps no task list, and its Xwayland drops the state that asks to be left out of one.
+    taskbar) [[ ($with == x11 && $_kit_desktop != sway) || $with == kwin ]] ;;
     stacking) [[ $with == sway || $with == kwin ]] || { [[ $with == x11 ]] && _kit_x11_stacking_known; } ;;
     floating) [[ $with == sway || ($with == x11 && $_kit_desktop == sway) ]] ;;
     *) fail "session_tells: nothing called $1" ;;

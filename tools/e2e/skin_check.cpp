@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -411,12 +412,18 @@ int Compare(QStringList args) {
         std::printf("skin_check: window found at %d,%d\n", origin->x(), origin->y());
     }
 
-    // A compositor's drop shadow: the backdrop, darker.
+    // A compositor's drop shadow: the backdrop darkened, its channels in the same proportions.
     const auto shaded = [backdrop](QRgb seen) {
-        return seen != backdrop && qRed(seen) <= qRed(backdrop) &&
-               qGreen(seen) <= qGreen(backdrop) && qBlue(seen) <= qBlue(backdrop) &&
-               (qRed(backdrop) || !qRed(seen)) && (qGreen(backdrop) || !qGreen(seen)) &&
-               (qBlue(backdrop) || !qBlue(seen));
+        const int top = std::max({qRed(backdrop), qGreen(backdrop), qBlue(backdrop)});
+        const int seen_top = std::max({qRed(seen), qGreen(seen), qBlue(seen)});
+        if (seen == backdrop || top == 0 || 10 * seen_top < 3 * top) {
+            return false;
+        }
+        const auto kept = [&](int seen_channel, int backdrop_channel) {
+            return std::abs(seen_channel * top - backdrop_channel * seen_top) <= 2 * top;
+        };
+        return kept(qRed(seen), qRed(backdrop)) && kept(qGreen(seen), qGreen(backdrop)) &&
+               kept(qBlue(seen), qBlue(backdrop));
     };
     long keyed_wrong = 0;
     long keyed_shaded = 0;

@@ -14,22 +14,27 @@ desktop=$1 mode=$2
 # that finds otherwise fails, and the table is mended with the test.
 #   placed    where the window first shows: centred, or where the compositor puts a new window
 #             (xdg-shell gives a Wayland client no say; through Xwayland the program centres it)
-#   back      where it shows again: where it was, or where the compositor first put it
-#   through   whether a click on a keyed-out pixel reaches the window beneath: the compositor
-#             takes the input region from the surface natively; Xwayland keeps such clicks
+#   back      where it shows again: where it was; where the compositor first put it; or new,
+#             where the compositor puts a new window, but not where it was
+#   through   whether a click on a keyed-out pixel reaches the window beneath: natively where
+#             the compositor takes the input region from the surface; x11: through Xwayland, an
+#             X window beneath, but never a Wayland one
 #   buttons   how many buttons share the title bar with a box's title (the decoration's)
+#   moved     what a drag with the right button, which the program follows itself, does: moves;
+#             or centres, where the compositor centres an X window that moves itself (sway)
+moved=moves
 case $mode in
 wayland) back=first ;;
-xwayland) placed=centred back=where-it-was through=false ;;
+xwayland) placed=centred back=where-it-was through=x11 ;;
 *) fail "the mode is wayland or xwayland, not $mode" ;;
 esac
 case $desktop.$mode in
-mutter.wayland) placed=mutter through=true buttons=4 ;;
+mutter.wayland) placed=mutter back=new through=true buttons=4 ;;
 mutter.xwayland) buttons=1 ;;
 kwin.wayland) placed=centred through=true buttons=4 ;;
 kwin.xwayland) buttons=4 ;;
 sway.wayland) placed=centred through=false buttons=0 ;;
-sway.xwayland) buttons=0 ;;
+sway.xwayland) through=false buttons=0 moved=centres ;;
 *) fail "no desktop called $desktop" ;;
 esac
 
@@ -70,38 +75,48 @@ fi
 
 read -r keyed_x keyed_y < <(probe keyed) || fail "the picture has no keyed-out patch to probe"
 read -r opaque_x opaque_y < <(probe opaque) || fail "the picture has no drawn patch to probe"
-# The backdrop counts its presses: a click on a keyed-out pixel must add one where the
-# compositor passes it through, and a click on the drawing none.
+# The backdrops count their presses: the Wayland one, where the user's applications mostly
+# are, and the X one beneath it (not on sway). A click on the drawing must reach neither, one on
+# a keyed-out pixel the window beneath where the compositor passes it through: through Xwayland,
+# the X window beneath in X's own order, the Wayland window in between or not.
 step "a click on a keyed-out pixel reaches the window beneath: $through"
-presses=$kit_dir/presses.txt
-spawn --out "$presses" stdbuf -oL xev -id "$(backdrop_window)" -event button
-presses() { grep -c '^ButtonPress' "$presses" || true; }
-pressed_at_least() { (($(presses) >= $1)); }
-until pressed_at_least 1; do # until xev listens
-    _kit_input mousemove 5 5 click 1
-    sleep 0.1
-done
-before=$(presses)
+pressed() { echo "$(backdrop_presses wayland) $(backdrop_presses x11)"; }
+read -r wayland_before x11_before < <(pressed)
 click_at "$window" "$opaque_x" "$opaque_y"
+sleep 0.5
+[[ "$(pressed)" == "$wayland_before $x11_before" ]] ||
+    fail_later "a click on the drawing reached a window beneath"
 click_at "$window" "$keyed_x" "$keyed_y"
-_kit_input mousemove 5 5 click 1 # a click on the backdrop itself, after them
-wait_until 5 pressed_at_least $((before + 1)) || fail "a click on the backdrop did not reach it"
-sleep 0.2
-case $(($(presses) - before)),$through in
-1,false | 2,true) ;;
-1,true) fail_later "a click on a keyed-out pixel did not reach the window beneath" ;;
-2,false) fail_later "a click on a keyed-out pixel reached the window beneath (update the table)" ;;
-*) fail_later "a click on the drawing reached the window beneath" ;;
+sleep 1
+read -r wayland_after x11_after < <(pressed)
+case $((wayland_after - wayland_before)),$((x11_after - x11_before)),$through in
+1,0,true | 0,0,false) ;;
+0,1,x11) ;;
+*) fail_later "$((wayland_after - wayland_before)) presses reached the Wayland window beneath, $((x11_after - x11_before)) the X window (update the table)" ;;
 esac
+end_wayland_backdrop
+wait_until 5 window_origin "$window" || fail "the window did not show again when the one beneath closed"
 if session_tells boxes; then
     ! visible_window Info >/dev/null || fail "a click started an alarm"
 fi
 
-step "a drag on the picture moves the window, with the left button and the right"
-drag "$window" 1 "$opaque_x" "$opaque_y" 60 -40 moves
-drag "$window" 3 "$opaque_x" "$opaque_y" -30 30 moves
+step "a drag on the picture moves the window, with the left button; the right $moved it"
+drag "$window" 1 "$opaque_x" "$opaque_y" 60 40 moves
+if [[ $moved == moves ]]; then
+    drag "$window" 3 "$opaque_x" "$opaque_y" -30 -30 moves
+else
+    drag "$window" 3 "$opaque_x" "$opaque_y" -30 -30 stays
+    wait_until 5 is_centred "$window" ||
+        fail_later "a drag with the right button took the window to $(window_origin "$window"), not back to the centre (update the table)"
+fi
 
 step "a quick click on the picture leaves it in place"
+# Where the window settles after the drag.
+origin_settled() {
+    local before
+    before=$(window_origin "$window") && sleep 0.3 && [[ "$(window_origin "$window")" == "$before" ]]
+}
+wait_until 5 origin_settled || fail "the window does not settle after the drag"
 read -r placed_x placed_y < <(window_origin "$window")
 click_at "$window" "$opaque_x" "$opaque_y"
 read -r x y < <(on_screen "$window" "$opaque_x" "$opaque_y")
@@ -184,15 +199,25 @@ else
 fi
 is_unmapped "$window" || fail "the window came back before the announcement was dismissed"
 
-step "Enter dismisses it; the window comes back $([[ $back == first ]] && echo "where $desktop first put it" || echo "where it was")"
+case $back in
+first) back_where="where $desktop first put it" ;;
+new) back_where="where $desktop puts a new window" ;;
+*) back_where="where it was" ;;
+esac
+step "Enter dismisses it; the window comes back $back_where"
 press_keys Return
 window=$(program_window 10) || fail "the window did not come back after Enter"
 if session_tells boxes; then
     wait_until 5 eval '! visible_window Announcement' || fail "Enter did not dismiss the announcement"
 fi
+sleep 0.5 # a window manager may move it once mapped
 if [[ $back == first ]]; then
     wait_until 5 at_origin "$window" "$first_x" "$first_y" ||
         fail_later "the window came back at $(window_origin "$window"), not at $first_x $first_y where $desktop first put it (it was at $placed_x $placed_y)"
+elif [[ $back == new ]]; then
+    note "$desktop brought it back at $(window_origin "$window"); it was at $placed_x $placed_y"
+    ! at_origin "$window" "$placed_x" "$placed_y" ||
+        fail_later "the window came back where it was: $desktop now keeps its place (update the table)"
 else
     wait_until 5 at_origin "$window" "$placed_x" "$placed_y" ||
         fail_later "the window came back at $(window_origin "$window"), not at $placed_x $placed_y"
