@@ -12,10 +12,10 @@
 namespace {
 
 class Backdrop : public QRasterWindow {
-public:
+  public:
     explicit Backdrop(QColor colour) : colour_(colour) { setTitle(QStringLiteral("backdrop")); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter(this).fillRect(QRect(QPoint(), size()), colour_);
         if (!shown_) {
@@ -30,7 +30,7 @@ protected:
         std::fflush(stdout);
     }
 
-private:
+  private:
     QColor colour_;
     bool shown_ = false;
 };
