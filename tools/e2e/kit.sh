@@ -436,8 +436,8 @@ _kit_desktop_ready() {
     wait_until 30 _kit_xwayland_display ||
         fail "$_kit_desktop started no Xwayland: $(_kit_desktop_last_words)"
     xwayland=$(_kit_xwayland_display)
-    export WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
-    export DISPLAY=$xwayland
+    WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
+    export WAYLAND_DISPLAY DISPLAY=$xwayland
     if $_kit_xwayland; then
         export QT_QPA_PLATFORM=xcb
         _kit_windows_with=x11

@@ -39,7 +39,9 @@ sway.xwayland) through=false buttons=0 moved=centres ;;
 esac
 
 # Before the first step: the session starts the test again in namespaces of its own.
-kit_session "$desktop" --backdrop ff00ff --size 1280x800 $([[ $mode == xwayland ]] && echo --xwayland)
+session=(--backdrop ff00ff --size 1280x800)
+[[ $mode == wayland ]] || session+=(--xwayland)
+kit_session "$desktop" "${session[@]}"
 
 step "the program starts ($mode): its window appears, 413 x 292, floating"
 set_faked_clock "2026-03-09 14:40:00"
@@ -79,7 +81,12 @@ read -r opaque_x opaque_y < <(probe opaque) || fail "the picture has no drawn pa
 # are, and the X one beneath it (not on sway). A click on the drawing must reach neither, one on
 # a keyed-out pixel the window beneath where the compositor passes it through: through Xwayland,
 # the X window beneath in X's own order, the Wayland window in between or not.
-step "a click on a keyed-out pixel reaches the window beneath: $through"
+case $through in
+true) reaches="the window beneath" ;;
+x11) reaches="the X window beneath, not the Wayland one" ;;
+*) reaches="no window beneath" ;;
+esac
+step "a click on a keyed-out pixel reaches $reaches, one on the drawing none"
 pressed() { echo "$(backdrop_presses wayland) $(backdrop_presses x11)"; }
 read -r wayland_before x11_before < <(pressed)
 click_at "$window" "$opaque_x" "$opaque_y"
