@@ -14,14 +14,15 @@ desktop=$1 mode=$2
 # that finds otherwise fails, and the table is mended with the test.
 #   placed    where the window first shows: centred, or where the compositor puts a new window
 #             (xdg-shell gives a Wayland client no say; through Xwayland the program centres it)
-#   back      where it shows again: where it was; where the compositor first put it; or new,
-#             where the compositor puts a new window, but not where it was
+#   back      where it shows again: where it was; where the compositor first put it; new,
+#             where the compositor puts a new window, but not where it was; or centred
 #   through   whether a click on a keyed-out pixel reaches the window beneath: natively where
 #             the compositor takes the input region from the surface; x11: through Xwayland, an
 #             X window beneath, but never a Wayland one
 #   buttons   how many buttons share the title bar with a box's title (the decoration's)
 #   moved     what a drag with the right button, which the program follows itself, does: moves;
-#             or centres, where the compositor centres an X window that moves itself (sway)
+#             or is-centred: not followed, where the compositor puts an X window that moves
+#             itself back in the centre (sway; the window then stays or goes there)
 moved=moves
 case $mode in
 wayland) back=first ;;
@@ -34,7 +35,7 @@ mutter.xwayland) buttons=1 ;;
 kwin.wayland) placed=centred through=true buttons=4 ;;
 kwin.xwayland) buttons=4 ;;
 sway.wayland) placed=centred through=false buttons=0 ;;
-sway.xwayland) through=false buttons=0 moved=centres ;;
+sway.xwayland) through=false buttons=0 moved=is-centred back=centred ;;
 *) fail "no desktop called $desktop" ;;
 esac
 
@@ -107,14 +108,16 @@ if session_tells boxes; then
     ! visible_window Info >/dev/null || fail "a click started an alarm"
 fi
 
-step "a drag on the picture moves the window, with the left button; the right $moved it"
+step "a drag on the picture moves the window, with the left button$([[ $moved == moves ]] && echo " and the right")"
 drag "$window" 1 "$opaque_x" "$opaque_y" 60 40 moves
 if [[ $moved == moves ]]; then
     drag "$window" 3 "$opaque_x" "$opaque_y" -30 -30 moves
 else
+    read -r x y < <(window_origin "$window")
     drag "$window" 3 "$opaque_x" "$opaque_y" -30 -30 stays
-    wait_until 5 is_centred "$window" ||
-        fail_later "a drag with the right button took the window to $(window_origin "$window"), not back to the centre (update the table)"
+    sleep 0.5
+    at_origin "$window" "$x" "$y" || is_centred "$window" ||
+        fail_later "a drag with the right button took the window to $(window_origin "$window"), from $x $y (update the table)"
 fi
 
 step "a quick click on the picture leaves it in place"
@@ -209,6 +212,7 @@ is_unmapped "$window" || fail "the window came back before the announcement was 
 case $back in
 first) back_where="where $desktop first put it" ;;
 new) back_where="where $desktop puts a new window" ;;
+centred) back_where="centred, where $desktop puts it" ;;
 *) back_where="where it was" ;;
 esac
 step "Enter dismisses it; the window comes back $back_where"
@@ -221,6 +225,9 @@ sleep 0.5 # a window manager may move it once mapped
 if [[ $back == first ]]; then
     wait_until 5 at_origin "$window" "$first_x" "$first_y" ||
         fail_later "the window came back at $(window_origin "$window"), not at $first_x $first_y where $desktop first put it (it was at $placed_x $placed_y)"
+elif [[ $back == centred ]]; then
+    wait_until 5 is_centred "$window" ||
+        fail_later "the window came back at $(window_origin "$window"), not centred (it was at $placed_x $placed_y)"
 elif [[ $back == new ]]; then
     note "$desktop brought it back at $(window_origin "$window"); it was at $placed_x $placed_y"
     ! at_origin "$window" "$placed_x" "$placed_y" ||
