@@ -195,6 +195,8 @@ if session_tells boxes; then
         fail_later "the box shows no text beside its icon (box.png)"
     elif ((ink_height >= 2 * line_height || 100 * ink_width < 85 * text_width)); then
         fail_later "the box shows ${ink_width} x $ink_height px of text, for one line $text_width px wide (box.png)"
+    else
+        note "its text shows ${ink_width} x $ink_height px wide and high, for $text_width px in a line $line_height px high"
     fi
     # The title: as wide as in the title font, beside the decoration's buttons (about as wide
     # as the title bar is high).
