@@ -13,7 +13,11 @@ namespace {
 
 class Backdrop : public QRasterWindow {
   public:
-    explicit Backdrop(QColor colour) : colour_(colour) { setTitle(QStringLiteral("backdrop")); }
+    explicit Backdrop(QColor colour) : colour_(colour) {
+        setTitle(QStringLiteral("backdrop"));
+        // No title bar, the compositor's or Qt's own: the colour reaches the top of the screen.
+        setFlag(Qt::FramelessWindowHint);
+    }
 
   protected:
     void paintEvent(QPaintEvent* /*event*/) override {

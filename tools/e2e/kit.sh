@@ -227,8 +227,8 @@ probe() {
 
 # ---- Display sessions. ---------------------------------------------------------------------------
 #
-# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] starts a display server
-# of the test's own, stopped with everything the test started when it ends:
+# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] [--scale N] starts a
+# display server of the test's own, stopped with everything the test started when it ends:
 #   xvfb    a virtual X server; --wm adds a window manager (openbox)
 #   weston  weston's headless compositor, on Wayland
 #   mutter, kwin, sway
@@ -236,6 +236,8 @@ probe() {
 #           X server (which takes xdotool's input and gives the screenshots), with Xwayland.
 #           The program runs on Wayland, or with --xwayland through Xwayland. The whole test
 #           runs in private namespaces (below), so that their Xwayland is never another's.
+#           --scale N: the compositor's output scale, for the program on Wayland; the kit's
+#           places and sizes stay the screen's pixels.
 # A session of another kind is a function _kit_start_KIND SIZE WM BACKDROP that starts its
 # server, exports what a program needs to reach it, and sets _kit_screenshot_with (a function
 # that saves the screen as a PNG) and _kit_windows_with (x11 where windows can be looked up
@@ -248,6 +250,7 @@ _kit_windows_with=""
 _kit_backdrop=""
 _kit_size=""
 _kit_xwayland=false
+_kit_scale=1
 # Where xdotool's input goes, when not to the program's own display (a nested compositor's).
 _kit_input_display=""
 
@@ -260,6 +263,7 @@ kit_session() {
         --xwayland) _kit_xwayland=true ;;
         --backdrop) backdrop=$2 && shift ;;
         --size) size=$2 && shift ;;
+        --scale) _kit_scale=$2 && shift ;;
         *) fail "kit_session: unknown option $1" ;;
         esac
         shift
@@ -267,6 +271,9 @@ kit_session() {
     declare -F "_kit_start_$kind" >/dev/null || fail "kit_session: no session of the kind $kind"
     _kit_size=$size
     _kit_backdrop=$backdrop
+    if ((_kit_scale != 1)) && { [[ $kind == xvfb || $kind == weston ]] || $_kit_xwayland; }; then
+        fail "kit_session: --scale is for the program on a desktop's Wayland"
+    fi
     "_kit_start_$kind" "$size" "$wm" "$backdrop"
 }
 
@@ -535,7 +542,8 @@ _kit_start_mutter() {
     local size=$1 wm=$2 backdrop=$3
     _kit_desktop_begin mutter "$size" "$wm" mutter
     spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop \
-        MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" mutter --nested --wayland --wayland-display pesan-desktop
+        MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$_kit_scale" \
+        mutter --nested --wayland --wayland-display pesan-desktop
     wait_until 30 compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' ||
         fail "mutter did not start: $(_kit_desktop_last_words)"
     XAUTHORITY=$(compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' | head -n 1)
@@ -552,10 +560,11 @@ _kit_start_kwin() {
     # it must keep its name.
     mkdir /tmp/kwin && cp /usr/bin/kwin_wayland /tmp/kwin/kwin_wayland
     # Software painting: the nested X server has no GPU. No screen locker: it breaks after a
-    # few idle minutes in a session like this.
+    # few idle minutes in a session like this. Its width and height are logical pixels.
     spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop KWIN_COMPOSE=Q \
-        /tmp/kwin/kwin_wayland --x11-display "$_kit_input_display" --width "${size%x*}" \
-        --height "${size#*x}" --xwayland --no-lockscreen --socket pesan-desktop
+        /tmp/kwin/kwin_wayland --x11-display "$_kit_input_display" --width $((${size%x*} / _kit_scale)) \
+        --height $((${size#*x} / _kit_scale)) --scale "$_kit_scale" --xwayland --no-lockscreen \
+        --socket pesan-desktop
     _kit_desktop_ready pesan-desktop
     _kit_xwayland_answers
     wait_until 30 _kit_kwin_windows || fail "KWin's scripting does not answer: $(_kit_desktop_last_words)"
@@ -570,7 +579,7 @@ _kit_start_sway() {
     # The backdrop, tiled alone, fills the screen without a frame.
     cat >/tmp/sway.conf <<CONF
 output * bg #${backdrop:-000000} solid_color
-output X11-1 mode $size
+output X11-1 mode $size scale $_kit_scale
 for_window [app_id="^pesan-backdrop\$"] border none
 CONF
     chmod 644 /tmp/sway.conf
@@ -654,16 +663,17 @@ _kit_table_visible_window() {
     "_kit_${_kit_desktop}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
 }
 
+# (The compositors tell places in logical pixels, the screen's divided by the output scale.)
 _kit_table_window_geometry() {
     local line
     line=$(_kit_table_window "$1") || return 1
-    awk -F '\t' '{ print $3, $4, $5, $6 }' <<<"$line"
+    awk -F '\t' -v s="$_kit_scale" '{ print $3 * s, $4 * s, $5 * s, $6 * s }' <<<"$line"
 }
 
 _kit_table_frame_geometry() {
     local line
     line=$(_kit_table_window "$1") || return 1
-    awk -F '\t' '{ print $11, $12, $13, $14 }' <<<"$line"
+    awk -F '\t' -v s="$_kit_scale" '{ print $11 * s, $12 * s, $13 * s, $14 * s }' <<<"$line"
 }
 
 _kit_table_has_focus() {
@@ -707,8 +717,9 @@ _kit_mutter_window_geometry() {
     local shot=$kit_dir/locate.png x y w h
     read -r _ _ w h < <(place FmPesan)
     screenshot "$shot" || return 1
-    read -r x y < <("$E2E_SKIN_CHECK" locate "$shot" "$E2E_SKIN" 2>/dev/null) || return 1
-    echo "$x $y $w $h"
+    read -r x y < <("$E2E_SKIN_CHECK" locate "$shot" "$E2E_SKIN" --scale "$_kit_scale" 2>/dev/null) ||
+        return 1
+    echo "$x $y $((w * _kit_scale)) $((h * _kit_scale))"
 }
 
 _kit_mutter_is_unmapped() {

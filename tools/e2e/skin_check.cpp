@@ -485,9 +485,14 @@ int Locate(QStringList args) {
     long drawn = 0;
     for (int y = 0; y < kClientHeight; ++y) {
         for (int x = 0; x < kClientWidth; ++x) {
+            // At a scale, both corners of the pixel's square: one alone matches a place a screen
+            // pixel off as well.
             if (skin->At(x, y) != kKeyPixel && drawn++ % 97 == 0) {
-                sample.emplace_back(QPoint(x * scale + scale / 2, y * scale + scale / 2),
-                                    Widened(skin->At(x, y)));
+                sample.emplace_back(QPoint(x * scale, y * scale), Widened(skin->At(x, y)));
+                if (scale > 1) {
+                    sample.emplace_back(QPoint(x * scale + scale - 1, y * scale + scale - 1),
+                                        Widened(skin->At(x, y)));
+                }
             }
         }
     }

@@ -4,11 +4,12 @@
 # keys and gives the screenshots. One road through every behaviour, each checked where the
 # compositor lets it be seen: the window's size and shape, its place, the background through the
 # keyed pixels and the clicks on them, a drag and a quick click, the task list, the announcement
-# in front of the window the user works in, and the end.  Usage: desktop.sh mutter|kwin|sway
-# wayland|xwayland
+# in front of the window the user works in, and the end. At an output scale of 2 (on Wayland),
+# the window's size, place and look, and the end.
+# Usage: desktop.sh mutter|kwin|sway wayland|xwayland [SCALE]
 set -euo pipefail
 source "$E2E_KIT"
-desktop=$1 mode=$2
+desktop=$1 mode=$2 scale=${3:-1}
 
 # What each desktop does where it leaves a program no say, as the README's table has it: a check
 # that finds otherwise fails, and the table is mended with the test.
@@ -40,15 +41,16 @@ sway.xwayland) through=false buttons=0 moved=is-centred back=centred ;;
 esac
 
 # Before the first step: the session starts the test again in namespaces of its own.
-session=(--backdrop ff00ff --size 1280x800)
+session=(--backdrop ff00ff --size 1280x800 --scale "$scale")
 [[ $mode == wayland ]] || session+=(--xwayland)
 kit_session "$desktop" "${session[@]}"
 
-step "the program starts ($mode): its window appears, 413 x 292, floating"
+read -r _ _ width height < <(place FmPesan)
+width=$((width * scale)) height=$((height * scale))
+step "the program starts ($mode$( ((scale == 1)) || echo ", scale $scale")): its window appears, $width x $height, floating"
 set_faked_clock "2026-03-09 14:40:00"
 program_start "${faked_clock[@]}"
 window=$(program_window) || fail "the window Form1 did not appear"
-read -r _ _ width height < <(place FmPesan)
 wait_until 5 eval '[[ "$(window_size "$window")" == "$width $height" ]]' ||
     fail_later "the window is $(window_size "$window"), not $width x $height"
 if session_tells floating; then
@@ -67,13 +69,23 @@ fi
 
 step "the screen shows the picture cut to its shape, the background through the keyed pixels"
 _kit_input mousemove 0 0 # mutter draws the pointer into its screen
-wait_until 20 shows_picture "$window" || true # the first paint
-if ! report=$(shows_picture "$window"); then
+wait_until 20 shows_picture "$window" "$scale" || true # the first paint
+if ! report=$(shows_picture "$window" "$scale"); then
     if [[ $report =~ \(([1-9][0-9]*)\ of\ them\ a\ darker ]]; then
         fail_later "$desktop draws a shadow along the shape: $report"
     else
         fail_later "the screen differs from the picture: $report"
     fi
+fi
+
+the_close_area_ends_the_program() {
+    step "the close area ends the program with status 0"
+    click_on "$window" Label1 "$scale"
+    program_ends_with 0
+}
+if ((scale != 1)); then
+    the_close_area_ends_the_program
+    exit 0
 fi
 
 read -r keyed_x keyed_y < <(probe keyed) || fail "the picture has no keyed-out patch to probe"
@@ -242,6 +254,4 @@ if session_tells taskbar; then
     skips_taskbar "$window" || fail_later "shown again, the window is in the task list"
 fi
 
-step "the close area ends the program with status 0"
-click_on "$window" Label1
-program_ends_with 0
+the_close_area_ends_the_program
