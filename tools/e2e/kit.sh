@@ -17,13 +17,14 @@
 #   E2E_PROGRAM     qt or win32: which program program_start starts
 #   E2E_EXE         that program: build/pesan, or build-win32/pesan.exe (missing: a skip, 77)
 #   E2E_SKIN        the skin picture
-#   E2E_SKIN_CHECK  E2E_BACKDROP: the kit's tools
+#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
 #   E2E_OUTPUT      the test's folder (default: a new temporary one)
 
 if [[ -n ${E2E_BUILD:-} ]]; then
     : "${E2E_PROGRAM:=qt}" "${E2E_EXE:=$E2E_BUILD/pesan}"
     : "${E2E_SKIN:=$(dirname "${BASH_SOURCE[0]}")/../../assets/skin.bmp}"
     : "${E2E_SKIN_CHECK:=$E2E_BUILD/tools/e2e/skin_check}" "${E2E_BACKDROP:=$E2E_BUILD/tools/e2e/backdrop}"
+    : "${E2E_TEXT_WIDTH:=$E2E_BUILD/tools/e2e/text_width}"
 fi
 for _kit_variable in E2E_PROGRAM E2E_EXE E2E_SKIN E2E_SKIN_CHECK E2E_BACKDROP; do
     if [[ -z ${!_kit_variable:-} ]]; then
@@ -68,7 +69,13 @@ esac
 
 # ---- The test's folder, its steps and its end. --------------------------------------------------
 
-if [[ -n ${E2E_OUTPUT:-} ]]; then
+# The script's own arguments, for starting it again in private namespaces.
+_kit_script_args=("$@")
+
+if [[ -n ${_KIT_PRIVATE:-} ]]; then
+    # Made, and kept in sight, before the script was started again in private namespaces.
+    kit_dir=$E2E_OUTPUT
+elif [[ -n ${E2E_OUTPUT:-} ]]; then
     kit_dir=$E2E_OUTPUT
     rm -rf "$kit_dir"
     mkdir -p "$kit_dir"
@@ -116,7 +123,10 @@ _kit_record_failure() {
     if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
-    [[ $_kit_windows_with == x11 ]] && xwininfo -root -tree >"$kit_dir/windows.txt" 2>&1
+    case $_kit_windows_with in
+    sway | kwin) "_kit_${_kit_windows_with}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
+    esac
+    [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
         local status=0
         wait "$_kit_program" || status=$?
@@ -143,7 +153,8 @@ _kit_end() {
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
-        rm -rf "$kit_dir"
+        # In private namespaces the folder may be a mount point, which stays, emptied.
+        rm -rf "$kit_dir" 2>/dev/null || find "$kit_dir" -mindepth 1 -delete
     else
         echo "Screenshots and logs kept in $kit_dir" >&2
     fi
@@ -196,20 +207,29 @@ probe() {
 
 # ---- Display sessions. ---------------------------------------------------------------------------
 #
-# kit_session KIND [--wm] [--backdrop RRGGBB] [--size WxH] starts a display server of the test's
-# own, stopped with everything the test started when it ends:
+# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] starts a display server
+# of the test's own, stopped with everything the test started when it ends:
 #   xvfb    a virtual X server; --wm adds a window manager (openbox)
 #   weston  weston's headless compositor, on Wayland
+#   mutter, kwin, sway
+#           the compositors of GNOME, KDE Plasma and sway, each nested in a window of a virtual
+#           X server (which takes xdotool's input and gives the screenshots), with Xwayland.
+#           The program runs on Wayland, or with --xwayland through Xwayland. The whole test
+#           runs in private namespaces (below), so that their Xwayland is never another's.
 # A session of another kind is a function _kit_start_KIND SIZE WM BACKDROP that starts its
 # server, exports what a program needs to reach it, and sets _kit_screenshot_with (a function
 # that saves the screen as a PNG) and _kit_windows_with (x11 where windows can be looked up
-# with X11's tools, empty where the compositor keeps them to itself).
+# with X11's tools, the name of a compositor that the kit can ask, empty where the compositor
+# keeps them to itself).
 
 _kit_pids=()
 _kit_screenshot_with=""
 _kit_windows_with=""
 _kit_backdrop=""
 _kit_size=""
+_kit_xwayland=false
+# Where xdotool's input goes, when not to the program's own display (a nested compositor's).
+_kit_input_display=""
 
 kit_session() {
     local kind=$1 wm=false backdrop="" size=1280x1024
@@ -217,6 +237,7 @@ kit_session() {
     while (($#)); do
         case $1 in
         --wm) wm=true ;;
+        --xwayland) _kit_xwayland=true ;;
         --backdrop) backdrop=$2 && shift ;;
         --size) size=$2 && shift ;;
         *) fail "kit_session: unknown option $1" ;;
@@ -329,6 +350,295 @@ _kit_weston_screenshot() {
     mv "$shots"/wayland-screenshot-*.png "$1"
 }
 
+# ---- The desktops: mutter, KWin and sway, nested on Xvfb. -----------------------------------------
+#
+# Each compositor starts an Xwayland of its own at the first free display from :0 (sway's only
+# up to :32), and finds its sockets and locks in /tmp: a desktop session therefore starts the
+# whole test again in private namespaces, before its first step: a mount namespace with a /tmp
+# of its own (and a /var/lib/xkb, where X servers keep the keymaps they compile, by display
+# number), a network namespace (X11's abstract sockets), and a process namespace, which ends
+# every process of the session with the test however the test ends. The script and the build
+# must therefore lie outside /tmp.
+
+_kit_desktop=""
+_kit_desktop_log=""
+
+_kit_private_namespaces() {
+    [[ -n ${_KIT_PRIVATE:-} ]] && return
+    ((_kit_steps == 0 && _kit_starts == 0 && ${#_kit_pids[@]} == 0)) ||
+        fail "kit_session: a desktop session starts before anything else of the test"
+    command -v unshare >/dev/null || fail "unshare (util-linux) is not installed"
+    unshare --mount --net --pid --fork true 2>/dev/null ||
+        fail "cannot make private namespaces here (unshare needs root): $(unshare --mount --net --pid --fork true 2>&1)"
+    local script
+    script=$(realpath "$0")
+    export _KIT_PRIVATE=1 E2E_OUTPUT=$kit_dir
+    trap - EXIT ERR
+    # The test's folder stays in sight, if it is in /tmp, through a descriptor kept open on it.
+    exec unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private -- \
+        bash -c 'dir=$1 && shift && exec 9<"$dir" &&
+            mount -t tmpfs -o mode=1777 pesan-test-tmp /tmp &&
+            mount -t tmpfs pesan-test-xkb /var/lib/xkb &&
+            if [[ $dir == /tmp/* ]]; then mkdir -p "$dir" && mount --bind --no-canonicalize /proc/self/fd/9 "$dir"; fi &&
+            exec 9<&- && exec "$@"' kit-private "$kit_dir" bash "$script" "${_kit_script_args[@]}"
+}
+
+# _kit_desktop_begin NAME SIZE WM: the namespaces, the X server the compositor is nested in,
+# and what the compositor and its clients share.
+_kit_desktop_begin() {
+    local name=$1 size=$2 wm=$3 command=$4
+    $wm && fail "$name is its own window manager: no --wm"
+    command -v "$command" >/dev/null || fail "$command is not installed (tools/setup.sh test installs it)"
+    _kit_private_namespaces
+    _kit_desktop=$name
+    _kit_desktop_log=$kit_dir/$name.log
+    _kit_drag_slack=2
+    _kit_start_xvfb "$size" false ""
+    _kit_input_display=$DISPLAY
+    _kit_screenshot_with=_kit_nested_screenshot
+    _kit_windows_with=""
+    # The program's own runtime folder; the compositor has another, made by its session.
+    export XDG_RUNTIME_DIR=/tmp/runtime-root
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -m 700 /tmp/runtime-desktop
+    # The desktop's session bus, which KWin and mutter need, and programs find.
+    spawn dbus-daemon --session --nofork --nopidfile --address=unix:path=/tmp/session-bus
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/session-bus
+    wait_until 10 test -S /tmp/session-bus || fail "the session bus did not start"
+}
+
+# _kit_desktop_ready SOCKET: waits for the compositor's Wayland socket and its Xwayland, then
+# points the program at one or the other.
+_kit_desktop_ready() {
+    local socket=$1 xwayland
+    wait_until 30 _kit_desktop_socket "$socket" ||
+        fail "$_kit_desktop did not start: $(_kit_desktop_last_words)"
+    wait_until 30 _kit_xwayland_display ||
+        fail "$_kit_desktop started no Xwayland: $(_kit_desktop_last_words)"
+    xwayland=$(_kit_xwayland_display)
+    export WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
+    export DISPLAY=$xwayland
+    if $_kit_xwayland; then
+        export QT_QPA_PLATFORM=xcb
+        _kit_windows_with=x11
+    else
+        export QT_QPA_PLATFORM=wayland
+        # Each compositor's own way to see windows: below.
+        _kit_windows_with=$_kit_desktop
+    fi
+}
+
+_kit_xwayland_answers() {
+    wait_until 30 xdpyinfo || fail "$_kit_desktop's Xwayland at $DISPLAY does not answer: $(xdpyinfo 2>&1 | head -n 1)"
+}
+
+_kit_desktop_socket() {
+    local found
+    for found in /tmp/runtime-desktop/$1; do
+        [[ -S $found ]] && echo "$found" && return
+    done
+    return 1
+}
+
+# Xwayland's display: any but the nested X server's.
+_kit_xwayland_display() {
+    local socket
+    for socket in /tmp/.X11-unix/X*; do
+        [[ -S $socket && :${socket##*/X} != "$_kit_input_display" ]] && echo ":${socket##*/X}" && return
+    done
+    return 1
+}
+
+_kit_desktop_last_words() {
+    if [[ -n ${_kit_pids[-1]:-} ]] && ! kill -0 "${_kit_pids[-1]}" 2>/dev/null; then
+        echo "it ended;"
+    fi
+    tail -n 5 "$_kit_desktop_log" 2>/dev/null | tr '\n' ' '
+}
+
+_kit_nested_screenshot() {
+    DISPLAY=$_kit_input_display import -window root "$1"
+}
+
+# The backdrop, through Xwayland: a window of the desktop's type, beneath every other.
+_kit_desktop_backdrop() {
+    [[ -n $1 ]] || return 0
+    spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
+    wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the backdrop did not show"
+}
+
+_kit_start_mutter() {
+    local size=$1 wm=$2 backdrop=$3
+    _kit_desktop_begin mutter "$size" "$wm" mutter
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop \
+        MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" mutter --nested --wayland --wayland-display pesan-desktop
+    wait_until 30 compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' ||
+        fail "mutter did not start: $(_kit_desktop_last_words)"
+    XAUTHORITY=$(compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' | head -n 1)
+    export XAUTHORITY
+    _kit_desktop_ready pesan-desktop
+    _kit_xwayland_answers
+    # mutter's own background is a gradient of its choosing.
+    _kit_desktop_backdrop "${backdrop:-000000}"
+}
+
+_kit_start_kwin() {
+    local size=$1 wm=$2 backdrop=$3
+    _kit_desktop_begin kwin "$size" "$wm" kwin_wayland
+    # A copy without the file capability cap_sys_resource, which a sandbox may refuse to grant;
+    # it must keep its name.
+    mkdir /tmp/kwin && cp /usr/bin/kwin_wayland /tmp/kwin/kwin_wayland
+    # Software painting: the nested X server has no GPU. No screen locker: it breaks after a
+    # few idle minutes in a session like this.
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop KWIN_COMPOSE=Q \
+        /tmp/kwin/kwin_wayland --x11-display "$_kit_input_display" --width "${size%x*}" \
+        --height "${size#*x}" --xwayland --no-lockscreen --socket pesan-desktop
+    _kit_desktop_ready pesan-desktop
+    _kit_xwayland_answers
+    wait_until 30 _kit_kwin_windows || fail "KWin's scripting does not answer: $(_kit_desktop_last_words)"
+    _kit_desktop_backdrop "${backdrop:-000000}"
+}
+
+_kit_start_sway() {
+    local size=$1 wm=$2 backdrop=$3 user=nobody
+    _kit_desktop_begin sway "$size" "$wm" sway
+    # sway refuses to run as root.
+    chown "$user:" /tmp/runtime-desktop
+    cat >/tmp/sway.conf <<CONF
+output * bg #${backdrop:-000000} solid_color
+output X11-1 mode $size
+CONF
+    chmod 644 /tmp/sway.conf
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop HOME=/tmp \
+        WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups sway --config /tmp/sway.conf
+    _kit_desktop_ready 'wayland-[0-9]*'
+    # Its Xwayland, started as that user, lets in that user alone.
+    wait_until 30 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+        xhost +si:localuser:root || fail "sway's Xwayland does not answer its own user"
+    _kit_xwayland_answers
+    SWAYSOCK=$(compgen -G '/tmp/runtime-desktop/sway-ipc.*.sock' | head -n 1) ||
+        fail "sway has no IPC socket"
+    export SWAYSOCK
+    _kit_backdrop=${backdrop:-000000}
+}
+
+# ---- Windows on sway, from its tree, and on KWin, from its scripting. -------------------------------
+#
+# _kit_sway_windows, _kit_kwin_windows: the compositor's shown windows, one a line, in the order
+# they are stacked (the front one last) and with tabs between
+#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR
+# (KIND: floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown).
+
+_kit_sway_windows() {
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def shown(node, floating=False):
+    for child in node.get("nodes", []):
+        yield from shown(child)
+    for child in node.get("floating_nodes", []):
+        yield from shown(child, True)
+    if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("visible", True):
+        yield node
+for node in shown(json.load(sys.stdin)):
+    r = node["rect"]
+    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"], r["y"], r["width"],
+        r["height"], node["type"], node.get("window") or "", str(node.get("focused")).lower(), "unknown")))
+'
+}
+
+_kit_kwin_script=0
+
+# _kit_kwin_run JAVASCRIPT: runs a script in KWin, printing what it prints.
+_kit_kwin_run() {
+    local script=/tmp/kwin-query-$((++_kit_kwin_script)).js marker id
+    marker="pesan-query-$_kit_kwin_script-$RANDOM"
+    printf 'function out(line) { print("%s " + line); }\n%s\nout("end");\n' "$marker" "$1" >"$script"
+    id=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript "string:$script" "string:$marker" | awk '{ print $2 }') || return 1
+    dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null || return 1
+    wait_until 10 grep -q "js: $marker end" "$_kit_desktop_log" || return 1
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.unloadScript "string:$marker" >/dev/null
+    sed -n "/^js: $marker end\$/d; s/^js: $marker //p" "$_kit_desktop_log"
+}
+
+_kit_kwin_windows() {
+    _kit_kwin_run '
+var stack = workspace.clientList().slice().sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+for (var i = 0; i < stack.length; ++i) {
+    var w = stack[i];
+    if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
+    var g = w.frameGeometry;
+    out([w.internalId, w.caption, Math.round(g.x), Math.round(g.y), Math.round(g.width),
+         Math.round(g.height), "window", w.windowId || "", workspace.activeClient === w,
+         w.skipTaskbar].join("\t"));
+}'
+}
+
+_kit_table_window() {
+    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
+}
+
+_kit_table_visible_window() {
+    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
+}
+
+_kit_table_window_geometry() {
+    local line
+    line=$(_kit_table_window "$1") || return 1
+    awk -F '\t' '{ print $3, $4, $5, $6 }' <<<"$line"
+}
+
+_kit_table_has_focus() {
+    [[ "$(_kit_table_window "$1" | cut -f 9)" == true ]]
+}
+
+_kit_table_focused_window() {
+    "_kit_${_kit_windows_with}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
+}
+
+_kit_table_is_unmapped() {
+    ! _kit_table_window "$1" >/dev/null
+}
+
+_kit_table_is_frontmost() {
+    [[ "$("_kit_${_kit_windows_with}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
+}
+
+_kit_table_skips_taskbar() {
+    [[ "$(_kit_table_window "$1" | cut -f 10)" == true ]]
+}
+
+_kit_table_is_floating() {
+    [[ "$(_kit_table_window "$1" | cut -f 7)" != con ]]
+}
+
+for _kit_query in visible_window window_geometry has_focus focused_window is_unmapped is_frontmost \
+    skips_taskbar is_floating; do
+    eval "_kit_sway_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
+    eval "_kit_kwin_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
+done
+
+# ---- The program's window on mutter, natively: found by its picture. -------------------------------
+
+_kit_mutter_visible_window() {
+    [[ $1 == Form1 ]] || fail "on mutter natively only the program's own window can be found"
+    _kit_mutter_window_geometry Form1 >/dev/null && echo Form1
+}
+
+_kit_mutter_window_geometry() {
+    local shot=$kit_dir/locate.png x y w h
+    read -r _ _ w h < <(place FmPesan)
+    screenshot "$shot" || return 1
+    read -r x y < <("$E2E_SKIN_CHECK" locate "$shot" "$E2E_SKIN" 2>/dev/null) || return 1
+    echo "$x $y $w $h"
+}
+
+_kit_mutter_is_unmapped() {
+    ! _kit_mutter_window_geometry "$1" >/dev/null
+}
+
 # backdrop_window: the backdrop's X window id.
 backdrop_window() {
     cat "$kit_dir/backdrop.id"
@@ -354,6 +664,24 @@ program_start() {
     setsid env "${environment[@]}" "$@" "${_kit_command[@]}" \
         >>"$kit_dir/program.log" 2>&1 </dev/null &
     _kit_program=$!
+}
+
+# A clock for the program that the test sets while it runs: program_start "${faked_clock[@]}",
+# then set_faked_clock "YYYY-MM-DD hh:mm:ss" (local time) whenever the program's clock is to
+# read that time, from then on running at the real pace. Monotonic time, which timers use, stays
+# real.
+_kit_faked_clock_file=$kit_dir/faked-clock
+faked_clock=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+    FAKETIME_TIMESTAMP_FILE="$_kit_faked_clock_file" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
+
+set_faked_clock() {
+    local target now offset
+    target=$(date -d "$1" +%s) || fail "set_faked_clock: no time $1"
+    now=$(date +%s)
+    offset=$((target - now))
+    # Replaced whole, so that the program never reads half a line.
+    echo "$( ((offset < 0)) || echo +)$offset" >"$_kit_faked_clock_file.new"
+    mv "$_kit_faked_clock_file.new" "$_kit_faked_clock_file"
 }
 
 program_running() {
@@ -392,6 +720,59 @@ program_stop() {
     _kit_program_leftovers || true
 }
 
+# ---- Windows, by the ids that visible_window gives. ---------------------------------------------
+#
+# On X11 (and through Xwayland) with X11's tools; natively on a compositor that the kit can ask
+# (sway, KWin), from the compositor; on mutter natively, where no client may ask, only the
+# program's window, found by its picture on the screen. session_tells says what can be seen.
+
+# _kit_input XDOTOOL_ARGUMENTS...: the pointer and the keyboard, as a user's, to the session.
+_kit_input() {
+    DISPLAY=${_kit_input_display:-$DISPLAY} xdotool "$@"
+}
+
+_kit_window_query() {
+    local query=$1
+    shift
+    declare -F "_kit_${_kit_windows_with}_$query" >/dev/null ||
+        fail "this session cannot tell a window's ${query//_/ }"
+    "_kit_${_kit_windows_with}_$query" "$@"
+}
+
+# session_tells WHAT: whether the session lets the test see it:
+#   focus     which window has the keyboard
+#   taskbar   whether a window is out of the task list (X11: what the window asks for)
+#   stacking  which window is in front
+#   boxes     the place and size of windows other than the program's
+#   floating  whether a window floats (on a tiling compositor)
+session_tells() {
+    local with=$_kit_windows_with
+    case $1 in
+    focus | boxes) [[ $with == x11 || $with == sway || $with == kwin ]] ;;
+    taskbar) [[ $with == x11 || $with == kwin ]] ;;
+    stacking) [[ $with == sway || $with == kwin ]] || { [[ $with == x11 ]] && _kit_x11_stacking_known; } ;;
+    floating) [[ $with == sway || ($with == x11 && $_kit_desktop == sway) ]] ;;
+    *) fail "session_tells: nothing called $1" ;;
+    esac
+}
+
+window_geometry() { _kit_window_query window_geometry "$@"; }
+has_focus() { _kit_window_query has_focus "$@"; }
+is_unmapped() { _kit_window_query is_unmapped "$@"; }
+skips_taskbar() { _kit_window_query skips_taskbar "$@"; }
+is_frontmost() { _kit_window_query is_frontmost "$@"; }
+is_floating() { _kit_window_query is_floating "$@"; }
+
+# on_x11 COMMAND...: runs a window helper on an X11 window (an X client's, through Xwayland)
+# whatever the session's own windows are.
+on_x11() {
+    local _kit_windows_with=x11
+    "$@"
+}
+
+# focused_window: what has the keyboard, for a failure's report.
+focused_window() { _kit_window_query focused_window; }
+
 # ---- Windows on X11 (xdotool, xprop, xwininfo), by their ids. -------------------------------------
 
 _kit_x11_screenshot() {
@@ -404,7 +785,7 @@ _kit_x11_visible_window() {
 
 # window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen, without the window manager's frame.
 # (xdotool's position of a framed window is off by the frame's top and left.)
-window_geometry() {
+_kit_x11_window_geometry() {
     xwininfo -id "$1" 2>/dev/null | awk -F: '
         /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
         /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
@@ -498,12 +879,16 @@ is_centred() {
     ((2 * x + w - sw <= 2 && sw - 2 * x - w <= 2 && 2 * y + h - sh <= 2 && sh - 2 * y - h <= 2))
 }
 
-is_unmapped() {
+_kit_x11_is_unmapped() {
     xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'
 }
 
-has_focus() {
+_kit_x11_has_focus() {
     [[ "$(xdotool getwindowfocus)" == "$1" ]]
+}
+
+_kit_x11_focused_window() {
+    xdotool getwindowfocus
 }
 
 # window_state WINDOW: its _NET_WM_STATE.
@@ -512,15 +897,25 @@ window_state() {
 }
 
 # skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager.
-skips_taskbar() {
+_kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
     [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
-is_frontmost() {
+_kit_x11_is_frontmost() {
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
+}
+
+_kit_x11_stacking_known() {
+    xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
+}
+
+# On sway, an X11 window floats when sway gave it no tiling place: a window of its own size.
+_kit_x11_is_floating() {
+    [[ $_kit_desktop == sway ]] || return 0
+    _kit_sway_windows | awk -F '\t' -v id="$1" '$8 == id && $7 == "floating_con" { found = 1 } END { exit !found }'
 }
 
 # on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.
@@ -535,7 +930,7 @@ on_screen() {
 window_under() {
     local x y X Y SCREEN WINDOW
     read -r x y < <(on_screen "$@") || return 1
-    xdotool mousemove "$x" "$y"
+    _kit_input mousemove "$x" "$y"
     eval "$(xdotool getmouselocation --shell)"
     echo "$WINDOW"
 }
@@ -551,7 +946,7 @@ pointer_over() {
 click_at() {
     local x y
     read -r x y < <(on_screen "$@") || return 1
-    xdotool mousemove "$x" "$y" click 1
+    _kit_input mousemove "$x" "$y" click 1
 }
 
 # click_on WINDOW NAME [SCALE]: a left click in the middle of a control.
@@ -567,23 +962,35 @@ point_at() {
     local x y
     read -r x y < <(centre_of "$2")
     read -r x y < <(on_screen "$1" "$x" "$y")
-    xdotool mousemove "$x" "$y"
+    _kit_input mousemove "$x" "$y"
 }
 
 type_text() {
-    xdotool type --delay 25 "$1"
+    _kit_input type --delay 25 "$1"
 }
 
 press_keys() {
-    xdotool key "$@"
+    _kit_input key "$@"
+}
+
+# A Wayland compositor's move (and a nested one's through Xwayland) follows the pointer from
+# where it is when the move begins, not from the press: a drag first nudges the pointer by a
+# pixel, which the window may then lag behind.
+_kit_drag_slack=0
+
+# near_origin WINDOW X Y SLACK: its corner is within SLACK pixels of X,Y.
+near_origin() {
+    local x y
+    read -r x y < <(window_origin "$1") || return 1
+    ((x - $2 <= $4 && $2 - x <= $4 && y - $3 <= $4 && $3 - y <= $4))
 }
 
 # _kit_pointer_to WINDOW X Y WX WY: moves the pointer to X,Y, by way of the pixel beside it,
 # until the window's corner is at WX,WY. A move that a window manager starts only follows
 # motion that comes after it has begun, so one motion alone may be too early.
 _kit_pointer_to() {
-    xdotool mousemove "$(($2 - 1))" "$3" mousemove "$2" "$3"
-    at_origin "$1" "$4" "$5"
+    _kit_input mousemove "$(($2 - 1))" "$3" mousemove "$2" "$3"
+    near_origin "$1" "$4" "$5" "$_kit_drag_slack"
 }
 
 # drag WINDOW BUTTON PX PY DX DY moves|stays: a drag with that button from a pixel of the
@@ -596,26 +1003,30 @@ drag() {
     read -r x y < <(window_origin "$window")
     read -r sx sy < <(on_screen "$window" "$px" "$py")
     if [[ $7 == stays ]]; then
-        xdotool mousemove "$sx" "$sy" mousedown "$button" \
+        _kit_input mousemove "$sx" "$sy" mousedown "$button" \
             mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))" \
             mouseup "$button"
         return
     fi
     for try in 1 2 3; do
-        xdotool mousemove "$sx" "$sy" mousedown "$button"
+        _kit_input mousemove "$sx" "$sy" mousedown "$button"
+        if ((_kit_drag_slack)); then
+            _kit_input mousemove "$((sx + (dx > 0) - (dx < 0)))" "$((sy + (dy > 0) - (dy < 0)))"
+            sleep 0.1
+        fi
         if wait_until 5 _kit_pointer_to "$window" "$((sx + dx / 2))" "$((sy + dy / 2))" \
             "$((x + dx / 2))" "$((y + dy / 2))"; then
             break
         fi
-        xdotool mouseup "$button"
-        at_origin "$window" "$x" "$y" ||
+        _kit_input mouseup "$button"
+        near_origin "$window" "$x" "$y" "$_kit_drag_slack" ||
             fail "button $button at $px,$py: the window went to $(window_origin "$window")"
         ((try < 3)) || fail "button $button at $px,$py: the window did not follow, three times"
         note "button $button at $px,$py: the window did not follow; pressing again"
     done
     wait_until 10 _kit_pointer_to "$window" "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
         fail "button $button at $px,$py: the window is at $(window_origin "$window"), not moved by $dx,$dy"
-    xdotool mouseup "$button"
+    _kit_input mouseup "$button"
 }
 
 # ---- The clipboard (xclip). ----------------------------------------------------------------------
@@ -642,7 +1053,7 @@ copied_from() {
     read -r x y < <(window_origin "$window") || return 1
     echo "nothing copied yet $EPOCHREALTIME" >"$marker"
     clipboard_holds "$marker"
-    xdotool mousemove "$((x + $2))" "$((y + $3))" click 1 key ctrl+a ctrl+c
+    _kit_input mousemove "$((x + $2))" "$((y + $3))" click 1 key ctrl+a ctrl+c
     wait_until 10 _kit_clipboard_is_not "$marker" || return 1
     xclip -o -selection clipboard >"$out" && echo "$out"
 }

@@ -9,6 +9,11 @@
 //   --field X,Y,W,H  a field's place, in picture pixels (repeatable)
 //   "find" locates the window by the drawing's bounding box, for compositors that place it.
 //
+// skin_check locate SCREENSHOT SKIN.bmp [--scale N]
+//   Prints "LEFT TOP" of the window's client area where the screenshot shows the drawing, among
+//   other windows and on any background: for compositors that tell no client where its window
+//   is. Fails when the drawing is nowhere on the screen.
+//
 // skin_check layout
 //   Prints the window's layout in pixels at 96 dpi, one place a line: "NAME LEFT TOP WIDTH
 //   HEIGHT", first the client area as "FmPesan", then the controls in tab order.
@@ -119,6 +124,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
                  "[--scale N] [--field X,Y,W,H]...\n"
+                 "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
                  "       skin_check layout\n"
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
@@ -393,6 +399,67 @@ int Compare(QStringList args) {
     return keyed_wrong + drawn_wrong + field_wrong == 0 ? 0 : 1;
 }
 
+
+// Where the screen shows the drawing: the origin at which nearly all of a sample of its drawn
+// pixels, spread over the whole drawing, match. A pointer or a field's text may cover a few.
+int Locate(QStringList args) {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--scale"))) {
+        return Usage();
+    }
+    const QImage screen = QImage(args[0]).convertToFormat(QImage::Format_RGB32);
+    const std::optional<Bitmap555> skin = ReadSkin(args[1]);
+    const int scale = args.size() == 4 ? args[3].toInt() : 1;
+    if (screen.isNull() || !skin || scale < 1) {
+        std::fprintf(stderr, "skin_check: cannot read the screenshot or the skin\n");
+        return 2;
+    }
+    std::vector<std::pair<QPoint, QRgb>> sample;
+    long drawn = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            if (skin->At(x, y) != kKeyPixel && drawn++ % 97 == 0) {
+                sample.emplace_back(QPoint(x * scale + scale / 2, y * scale + scale / 2),
+                                    Widened(skin->At(x, y)));
+            }
+        }
+    }
+    // The rarest colours first: a screen of the drawing's own black rules out few places.
+    QHash<QRgb, int> uses;
+    for (const auto& [at, colour] : sample) {
+        ++uses[colour];
+    }
+    std::stable_sort(sample.begin(), sample.end(), [&uses](const auto& a, const auto& b) {
+        return uses[a.second] < uses[b.second];
+    });
+    const long allowed_misses = static_cast<long>(sample.size()) / 20;
+    for (int top = -kClientHeight * scale; top < screen.height(); ++top) {
+        for (int left = -kClientWidth * scale; left < screen.width(); ++left) {
+            // A place where few of the first pixels match is ruled out early.
+            long misses = 0;
+            long checked = 0;
+            for (const auto& [at, colour] : sample) {
+                if (++checked == 16 && misses > 2) {
+                    break;
+                }
+                const int x = at.x() + left;
+                const int y = at.y() + top;
+                if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height() ||
+                    reinterpret_cast<const QRgb*>(screen.constScanLine(y))[x] != colour) {
+                    if (++misses > allowed_misses) {
+                        break;
+                    }
+                }
+            }
+            if (checked == static_cast<long>(sample.size()) && misses <= allowed_misses) {
+                std::printf("%d %d\n", left, top);
+                return 0;
+            }
+        }
+    }
+    std::fprintf(stderr, "skin_check: the drawing is nowhere on the screen\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -401,6 +468,9 @@ int main(int argc, char* argv[]) {
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("compare")) {
         return Compare(args);
+    }
+    if (command == QLatin1String("locate")) {
+        return Locate(args);
     }
     if (command == QLatin1String("layout")) {
         return Layout();
