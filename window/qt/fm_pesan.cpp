@@ -208,6 +208,7 @@ void FmPesan::paintEvent(QPaintEvent*) {
 void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         SkipTaskbarAndPager(*this);
+        place_asked_ = pos();
     }
     QWidget::showEvent(event);
 }
@@ -248,11 +249,12 @@ void FmPesan::mouseReleaseEvent(QMouseEvent* event) {
 
 bool FmPesan::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     // A reparenting window manager may place the window while Qt asks where it is, leaving Qt
-    // sure it is at 0, 0 (seen with openbox); moves would then start, and a hidden window come
-    // back, from there. Once the window is mapped, the X server knows its place.
-    if (const std::optional<QPoint> place = PlaceWhenMapped(*this, eventType, message)) {
+    // sure it is at 0, 0 (openbox): moves would then start, and a hidden window come back, from
+    // there. Told again where the window was shown, Qt knows, and the manager keeps it there.
+    // Where the server has it once mapped may be the manager's passing place (KWin: 0, 0).
+    if (TellsMapped(eventType, message)) {
         QMetaObject::invokeMethod(
-            this, [this, place = *place] { move(place); }, Qt::QueuedConnection);
+            this, [this, place = place_asked_] { move(place); }, Qt::QueuedConnection);
     }
     return QWidget::nativeEvent(eventType, message, result);
 }

@@ -59,6 +59,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     ClickArea* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Where the window was last shown, as the program asked for it.
+    QPoint place_asked_;
     // Where in the window the press that may move it caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;
