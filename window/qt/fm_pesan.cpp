@@ -124,10 +124,6 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 }  // namespace
 
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
@@ -191,11 +187,11 @@ void FmPesan::Load() {
 
 void FmPesan::MakeTransparent() {
     // The shape takes both the look and the mouse away from the keyed pixels on X11, and the
-    // mouse on Wayland, where the look comes from the painted alpha alone.
+    // mouse on Wayland. The painted alpha gives the look on Wayland, and on X11 under a
+    // compositor that draws no shape (sway through Xwayland), where the display offers a visual
+    // with alpha.
     setMask(KeyOut(skin_));
-    if (OnWayland()) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void FmPesan::paintEvent(QPaintEvent*) {
