@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHideEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QLineEdit>
@@ -205,8 +206,18 @@ void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         SkipTaskbarAndPager(*this);
         place_asked_ = pos();
+        // Once shown, the window has its surface.
+        QMetaObject::invokeMethod(
+            this, [this] { plasma_surface_.SkipTaskbar(*windowHandle()); }, Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
+}
+
+void FmPesan::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        plasma_surface_.Release();
+    }
+    QWidget::hideEvent(event);
 }
 
 // A window manager's move asked for by a tap reaches the manager after the release and follows

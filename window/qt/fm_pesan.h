@@ -9,6 +9,7 @@
 #include "core/alarm.h"
 #include "core/alarm_view.h"
 #include "core/time_of_day.h"
+#include "window/qt/plasma_surface.h"
 
 class ClickArea;
 class QLineEdit;
@@ -25,6 +26,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,6 +53,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
                         std::string_view title) override;
 
     QImage skin_;
+    PlasmaSurface plasma_surface_;
     pesan::Alarm alarm_;
     // Children of the window, which owns them.
     QLineEdit* TxtPesan = nullptr;
