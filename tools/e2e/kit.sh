@@ -17,7 +17,7 @@
 #   E2E_PROGRAM     qt or win32: which program program_start starts
 #   E2E_EXE         that program: build/pesan, or build-win32/pesan.exe (missing: a skip, 77)
 #   E2E_SKIN        the skin picture
-#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
+#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_DESKTOP_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
 #   E2E_OUTPUT      the test's folder (default: a new temporary one)
 
 if [[ -n ${E2E_BUILD:-} ]]; then
@@ -25,6 +25,7 @@ if [[ -n ${E2E_BUILD:-} ]]; then
     : "${E2E_SKIN:=$(dirname "${BASH_SOURCE[0]}")/../../assets/skin.bmp}"
     : "${E2E_SKIN_CHECK:=$E2E_BUILD/tools/e2e/skin_check}" "${E2E_BACKDROP:=$E2E_BUILD/tools/e2e/backdrop}"
     : "${E2E_TEXT_WIDTH:=$E2E_BUILD/tools/e2e/text_width}"
+    : "${E2E_DESKTOP_BACKDROP:=$E2E_BUILD/tools/e2e/desktop_backdrop}"
 fi
 for _kit_variable in E2E_PROGRAM E2E_EXE E2E_SKIN E2E_SKIN_CHECK E2E_BACKDROP; do
     if [[ -z ${!_kit_variable:-} ]]; then
@@ -113,8 +114,22 @@ fail() {
     else
         echo "FAIL before the first step: $*" >&2
     fi
+    if ((${#_kit_later[@]})); then
+        printf '  (and earlier at %s)\n' "${_kit_later[@]}" >&2
+    fi
     _kit_record_failure
     exit 1
+}
+
+# fail_later WHAT_WAS_SEEN: a failure that the rest of the road does not hang on: the test goes
+# on, to find what else is wrong, and fails at its end. The screen is kept as failure-STEP.png.
+_kit_later=()
+fail_later() {
+    _kit_later+=("step $_kit_steps ($_kit_step): $*")
+    echo "FAIL at step $_kit_steps ($_kit_step), going on: $*" >&2
+    if [[ -n $_kit_screenshot_with ]]; then
+        screenshot "$kit_dir/failure-$_kit_steps.png" 2>/dev/null || true
+    fi
 }
 
 # What a failure keeps: the screen at that moment, the windows, the program's output.
@@ -123,8 +138,8 @@ _kit_record_failure() {
     if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
-    case $_kit_windows_with in
-    sway | kwin) "_kit_${_kit_windows_with}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
+    case $_kit_desktop in
+    sway | kwin) "_kit_${_kit_desktop}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
     esac
     [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
@@ -148,6 +163,11 @@ _kit_end() {
     if ((status != 0 && status != 77)) && ! $_kit_failed; then
         echo "FAIL at step $_kit_steps ($_kit_step): ${_kit_error:-the script ended with status $status}" >&2
         _kit_record_failure
+    elif ((status == 0 && ${#_kit_later[@]})); then
+        echo "FAIL: the road went to its end, but ${#_kit_later[@]} of its checks failed:" >&2
+        printf '  at %s\n' "${_kit_later[@]}" >&2
+        _kit_record_failure
+        status=1
     fi
     program_stop
     _kit_session_stop
@@ -420,8 +440,8 @@ _kit_desktop_ready() {
     wait_until 30 _kit_xwayland_display ||
         fail "$_kit_desktop started no Xwayland: $(_kit_desktop_last_words)"
     xwayland=$(_kit_xwayland_display)
-    export WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
-    export DISPLAY=$xwayland
+    WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
+    export WAYLAND_DISPLAY DISPLAY=$xwayland
     if $_kit_xwayland; then
         export QT_QPA_PLATFORM=xcb
         _kit_windows_with=x11
@@ -464,11 +484,55 @@ _kit_nested_screenshot() {
     DISPLAY=$_kit_input_display import -window root "$1"
 }
 
-# The backdrop, through Xwayland: a window of the desktop's type, beneath every other.
+# The backdrops, both of that colour over the whole screen and counting their presses: an X
+# window of the desktop's type, beneath every other (not on sway, which would tile it), and a
+# Wayland window above it, as the application that the user works in would lie beneath the
+# program: backdrop_presses x11|wayland. A click that reaches the Wayland one raises it over the
+# program, which end_wayland_backdrop then shows again.
+_kit_wayland_backdrop=""
+
 _kit_desktop_backdrop() {
-    [[ -n $1 ]] || return 0
-    spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
-    wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the backdrop did not show"
+    local width height
+    _kit_backdrop=$1
+    read -r width height < <(screen_size)
+    if [[ $_kit_desktop != sway ]]; then
+        spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
+        wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the X backdrop did not show"
+        spawn --out "$kit_dir/backdrop-x11.log" stdbuf -oL xev -id "$(backdrop_window)" -event button
+    fi
+    spawn --out "$kit_dir/backdrop-wayland.log" env QT_QPA_PLATFORM=wayland "$E2E_DESKTOP_BACKDROP" "$1"
+    _kit_wayland_backdrop=${_kit_pids[-1]}
+    wait_until 30 grep -q '^shown' "$kit_dir/backdrop-wayland.log" ||
+        fail "the backdrop did not show: $(tail -n 3 "$kit_dir/backdrop-wayland.log" | tr '\n' ' ')"
+    # Once maximized: its colour in the middle and at the foot of the screen.
+    wait_until 10 _kit_screen_shows "$1" $((width / 2)) $((height / 2)) 20 $((height - 20)) \
+        $((width - 20)) $((height - 20)) || fail "the backdrop does not fill the screen"
+}
+
+# _kit_screen_shows RRGGBB X Y...: the screen shows that colour at each point.
+_kit_screen_shows() {
+    local colour=${1^^} shot=$kit_dir/backdrop.png
+    shift
+    screenshot "$shot" || return 1
+    while (($#)); do
+        [[ "$(convert "$shot" -format "%[hex:p{$1,$2}]" info:)" == "$colour" ]] || return 1
+        shift 2
+    done
+}
+
+# backdrop_presses x11|wayland: how many presses that backdrop of a desktop session has had.
+backdrop_presses() {
+    case $1 in
+    x11) grep -c '^ButtonPress' "$kit_dir/backdrop-x11.log" 2>/dev/null || true ;;
+    wayland) grep -c '^press' "$kit_dir/backdrop-wayland.log" || true ;;
+    *) fail "backdrop_presses: x11 or wayland, not $1" ;;
+    esac
+}
+
+# end_wayland_backdrop: closes the Wayland backdrop; the X one, or the desktop, stays beneath.
+end_wayland_backdrop() {
+    kill "$_kit_wayland_backdrop" 2>/dev/null
+    wait "$_kit_wayland_backdrop" 2>/dev/null || true
 }
 
 _kit_start_mutter() {
@@ -482,7 +546,6 @@ _kit_start_mutter() {
     export XAUTHORITY
     _kit_desktop_ready pesan-desktop
     _kit_xwayland_answers
-    # mutter's own background is a gradient of its choosing.
     _kit_desktop_backdrop "${backdrop:-000000}"
 }
 
@@ -508,9 +571,11 @@ _kit_start_sway() {
     _kit_desktop_begin sway "$size" "$wm" sway
     # sway refuses to run as root.
     chown "$user:" /tmp/runtime-desktop
+    # The backdrop, tiled alone, fills the screen without a frame.
     cat >/tmp/sway.conf <<CONF
 output * bg #${backdrop:-000000} solid_color
 output X11-1 mode $size
+for_window [app_id="^pesan-backdrop\$"] border none
 CONF
     chmod 644 /tmp/sway.conf
     spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop HOME=/tmp \
@@ -524,15 +589,17 @@ CONF
     SWAYSOCK=$(compgen -G '/tmp/runtime-desktop/sway-ipc.*.sock' | head -n 1) ||
         fail "sway has no IPC socket"
     export SWAYSOCK
-    _kit_backdrop=${backdrop:-000000}
+    _kit_desktop_backdrop "${backdrop:-000000}"
 }
 
 # ---- Windows on sway, from its tree, and on KWin, from its scripting. -------------------------------
 #
 # _kit_sway_windows, _kit_kwin_windows: the compositor's shown windows, one a line, in the order
 # they are stacked (the front one last) and with tabs between
-#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR
-# (KIND: floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown).
+#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR FX FY FWIDTH FHEIGHT
+# X.. HEIGHT the window's own area, FX.. FHEIGHT with the compositor's frame and title bar (KIND:
+# floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown). The
+# windows of X clients are among them, with their X11_ID.
 
 _kit_sway_windows() {
     swaymsg -r -t get_tree | python3 -c '
@@ -545,9 +612,10 @@ def shown(node, floating=False):
     if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("visible", True):
         yield node
 for node in shown(json.load(sys.stdin)):
-    r = node["rect"]
-    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"], r["y"], r["width"],
-        r["height"], node["type"], node.get("window") or "", str(node.get("focused")).lower(), "unknown")))
+    r, w = node["rect"], node["window_rect"]
+    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"] + w["x"],
+        r["y"] + w["y"], w["width"], w["height"], node["type"], node.get("window") or "",
+        str(node.get("focused")).lower(), "unknown", r["x"], r["y"], r["width"], r["height"])))
 '
 }
 
@@ -573,19 +641,21 @@ var stack = workspace.clientList().slice().sort(function (a, b) { return a.stack
 for (var i = 0; i < stack.length; ++i) {
     var w = stack[i];
     if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
-    var g = w.frameGeometry;
-    out([w.internalId, w.caption, Math.round(g.x), Math.round(g.y), Math.round(g.width),
-         Math.round(g.height), "window", w.windowId || "", workspace.activeClient === w,
-         w.skipTaskbar].join("\t"));
+    // The surface of a Wayland window is its own area (KWin 5.27 tells no client geometry).
+    var c = w.bufferGeometry, f = w.frameGeometry;
+    out([w.internalId, w.caption, Math.round(c.x), Math.round(c.y), Math.round(c.width),
+         Math.round(c.height), "window", w.windowId || "", workspace.activeClient === w,
+         w.skipTaskbar, Math.round(f.x), Math.round(f.y), Math.round(f.width),
+         Math.round(f.height)].join("\t"));
 }'
 }
 
 _kit_table_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
 }
 
 _kit_table_visible_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
 }
 
 _kit_table_window_geometry() {
@@ -594,12 +664,18 @@ _kit_table_window_geometry() {
     awk -F '\t' '{ print $3, $4, $5, $6 }' <<<"$line"
 }
 
+_kit_table_frame_geometry() {
+    local line
+    line=$(_kit_table_window "$1") || return 1
+    awk -F '\t' '{ print $11, $12, $13, $14 }' <<<"$line"
+}
+
 _kit_table_has_focus() {
     [[ "$(_kit_table_window "$1" | cut -f 9)" == true ]]
 }
 
 _kit_table_focused_window() {
-    "_kit_${_kit_windows_with}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
 }
 
 _kit_table_is_unmapped() {
@@ -607,7 +683,7 @@ _kit_table_is_unmapped() {
 }
 
 _kit_table_is_frontmost() {
-    [[ "$("_kit_${_kit_windows_with}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
+    [[ "$("_kit_${_kit_desktop}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
 }
 
 _kit_table_skips_taskbar() {
@@ -618,8 +694,8 @@ _kit_table_is_floating() {
     [[ "$(_kit_table_window "$1" | cut -f 7)" != con ]]
 }
 
-for _kit_query in visible_window window_geometry has_focus focused_window is_unmapped is_frontmost \
-    skips_taskbar is_floating; do
+for _kit_query in visible_window window_geometry frame_geometry has_focus focused_window is_unmapped \
+    is_frontmost skips_taskbar is_floating; do
     eval "_kit_sway_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
     eval "_kit_kwin_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
 done
@@ -753,7 +829,8 @@ session_tells() {
     local with=$_kit_windows_with
     case $1 in
     focus | boxes) [[ $with == x11 || $with == sway || $with == kwin ]] ;;
-    taskbar) [[ $with == x11 || $with == kwin ]] ;;
+    # sway keeps no task list, and its Xwayland drops the state that asks to be left out of one.
+    taskbar) [[ ($with == x11 && $_kit_desktop != sway) || $with == kwin ]] ;;
     stacking) [[ $with == sway || $with == kwin ]] || { [[ $with == x11 ]] && _kit_x11_stacking_known; } ;;
     floating) [[ $with == sway || ($with == x11 && $_kit_desktop == sway) ]] ;;
     *) fail "session_tells: nothing called $1" ;;
@@ -761,6 +838,7 @@ session_tells() {
 }
 
 window_geometry() { _kit_window_query window_geometry "$@"; }
+frame_geometry() { _kit_window_query frame_geometry "$@"; }
 has_focus() { _kit_window_query has_focus "$@"; }
 is_unmapped() { _kit_window_query is_unmapped "$@"; }
 skips_taskbar() { _kit_window_query skips_taskbar "$@"; }
@@ -797,9 +875,14 @@ _kit_x11_window_geometry() {
 }
 
 # frame_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen with the window manager's frame, its
-# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own.
-frame_geometry() {
+# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own. (sway, which
+# frames X windows without telling them, is asked.)
+_kit_x11_frame_geometry() {
     local x y w h left=0 right=0 top=0 bottom=0 extents
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" frame_geometry
+        return
+    fi
     read -r x y w h < <(window_geometry "$1") || return 1
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
     if [[ $extents == *=* ]]; then
@@ -905,26 +988,41 @@ window_state() {
     xprop -id "$1" _NET_WM_STATE
 }
 
-# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager.
+# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager, and on KWin,
+# which keeps the task list, KWin has it so.
 _kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
-    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
+    [[ $_kit_desktop != kwin ]] || _kit_x11_on_desktop "$1" skips_taskbar
+}
+
+# _kit_x11_on_desktop WINDOW QUERY: asks the compositor about an X window (sway, KWin).
+_kit_x11_on_desktop() {
+    local id
+    id=$("_kit_${_kit_desktop}_windows" | awk -F '\t' -v x11="$1" '$8 == x11 { print $1; found = 1 } END { exit !found }') ||
+        return 1
+    "_kit_table_$2" "$id"
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
 _kit_x11_is_frontmost() {
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" is_frontmost
+        return
+    fi
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
 }
 
+# (sway keeps its stacking to itself, and tells it.)
 _kit_x11_stacking_known() {
-    xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
+    [[ $_kit_desktop == sway ]] || xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
 }
 
 # On sway, an X11 window floats when sway gave it no tiling place: a window of its own size.
 _kit_x11_is_floating() {
     [[ $_kit_desktop == sway ]] || return 0
-    _kit_sway_windows | awk -F '\t' -v id="$1" '$8 == id && $7 == "floating_con" { found = 1 } END { exit !found }'
+    _kit_x11_on_desktop "$1" is_floating
 }
 
 # on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.

@@ -37,6 +37,12 @@
 //   screen): the run of rows nearest its bottom that hold pixels other than the colour of its
 //   bottom-left corner, as wide as their ink. In a dialog, its row of buttons. Fails if the part
 //   is blank.
+//
+// skin_check ink-groups SCREENSHOT X,Y,W,H
+//   Prints "X Y WIDTH HEIGHT" on the screen of each group of ink in that part, left to right:
+//   columns that hold pixels unlike its bottom-left corner's, apart from the next group's by at
+//   least 8 blank columns, so that the words of a line stay together. In a dialog, its icon,
+//   then its text: one line of it, or the lines of a text that wrapped.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -46,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -129,7 +136,8 @@ int Usage() {
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
                  "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
-                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n");
+                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check ink-groups SCREENSHOT X,Y,W,H\n");
     return 2;
 }
 
@@ -306,6 +314,52 @@ int LowestInk(const QStringList& args) {
     return 0;
 }
 
+int InkGroups(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!part) {
+        return Usage();
+    }
+    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
+    if (!seen) {
+        return 2;
+    }
+    const QRgb background = seen->pixel(0, seen->height() - 1);
+    const auto ink_of_column = [&](int x) {
+        int top = seen->height();
+        int bottom = -1;
+        for (int y = 0; y < seen->height(); ++y) {
+            if (seen->pixel(x, y) != background) {
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        return std::pair(top, bottom);
+    };
+    constexpr int kGap = 8;
+    QRect group;
+    int blank = 0;
+    const auto print = [&] {
+        if (!group.isNull()) {
+            std::printf("%d %d %d %d\n", part->x() + group.x(), part->y() + group.y(),
+                        group.width(), group.height());
+        }
+        group = QRect();
+    };
+    for (int x = 0; x < seen->width(); ++x) {
+        const auto [top, bottom] = ink_of_column(x);
+        if (bottom < 0) {
+            if (++blank == kGap) {
+                print();
+            }
+            continue;
+        }
+        blank = 0;
+        group |= QRect(x, top, 1, bottom - top + 1);
+    }
+    print();
+    return 0;
+}
+
 int Compare(QStringList args) {
     if (args.size() < 4) {
         return Usage();
@@ -358,7 +412,21 @@ int Compare(QStringList args) {
         std::printf("skin_check: window found at %d,%d\n", origin->x(), origin->y());
     }
 
+    // A compositor's drop shadow: the backdrop darkened, its channels in the same proportions.
+    const auto shaded = [backdrop](QRgb seen) {
+        const int top = std::max({qRed(backdrop), qGreen(backdrop), qBlue(backdrop)});
+        const int seen_top = std::max({qRed(seen), qGreen(seen), qBlue(seen)});
+        if (seen == backdrop || top == 0 || 10 * seen_top < 3 * top) {
+            return false;
+        }
+        const auto kept = [&](int seen_channel, int backdrop_channel) {
+            return std::abs(seen_channel * top - backdrop_channel * seen_top) <= 2 * top;
+        };
+        return kept(qRed(seen), qRed(backdrop)) && kept(qGreen(seen), qGreen(backdrop)) &&
+               kept(qBlue(seen), qBlue(backdrop));
+    };
     long keyed_wrong = 0;
+    long keyed_shaded = 0;
     long drawn_wrong = 0;
     long field_wrong = 0;
     int reported = 0;
@@ -374,6 +442,7 @@ int Compare(QStringList args) {
                     if (pixel == kKeyPixel) {
                         wrong = seen != backdrop;
                         keyed_wrong += wrong;
+                        keyed_shaded += shaded(seen);
                     } else if (in_field) {
                         wrong = seen == backdrop;
                         field_wrong += wrong;
@@ -393,12 +462,11 @@ int Compare(QStringList args) {
         }
     }
     std::printf(
-        "skin_check: %ld keyed-out pixels not showing the backdrop, %ld drawn pixels not "
-        "matching the picture, %ld field pixels showing the backdrop\n",
-        keyed_wrong, drawn_wrong, field_wrong);
+        "skin_check: %ld keyed-out pixels not showing the backdrop (%ld of them a darker shade of "
+        "it), %ld drawn pixels not matching the picture, %ld field pixels showing the backdrop\n",
+        keyed_wrong, keyed_shaded, drawn_wrong, field_wrong);
     return keyed_wrong + drawn_wrong + field_wrong == 0 ? 0 : 1;
 }
-
 
 // Where the screen shows the drawing: the origin at which nearly all of a sample of its drawn
 // pixels, spread over the whole drawing, match. A pointer or a field's text may cover a few.
@@ -486,6 +554,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("lowest-ink")) {
         return LowestInk(args);
+    }
+    if (command == QLatin1String("ink-groups")) {
+        return InkGroups(args);
     }
     return Usage();
 }
