@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
-linux_window=(qt6-base-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev fonts-wine fonts-dejavu-core)
+linux_window=(qt6-base-dev qt6-base-private-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev libwayland-dev
+              plasma-wayland-protocols fonts-wine fonts-dejavu-core)
 headless_run=(xvfb imagemagick)
 linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils
              xclip tzdata procps)

@@ -227,9 +227,11 @@ probe() {
 
 # ---- Display sessions. ---------------------------------------------------------------------------
 #
-# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] [--scale N] starts a
-# display server of the test's own, stopped with everything the test started when it ends:
-#   xvfb    a virtual X server; --wm adds a window manager (openbox)
+# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] [--scale N]
+# [--no-alpha-visual] starts a display server of the test's own, stopped with everything the test
+# started when it ends:
+#   xvfb    a virtual X server; --wm adds a window manager (openbox); --no-alpha-visual leaves
+#           out the Composite extension and with it the visuals with alpha, as older servers do
 #   weston  weston's headless compositor, on Wayland
 #   mutter, kwin, sway
 #           the compositors of GNOME, KDE Plasma and sway, each nested in a window of a virtual
@@ -251,6 +253,7 @@ _kit_backdrop=""
 _kit_size=""
 _kit_xwayland=false
 _kit_scale=1
+_kit_xvfb_options=()
 # Where xdotool's input goes, when not to the program's own display (a nested compositor's).
 _kit_input_display=""
 
@@ -264,6 +267,7 @@ kit_session() {
         --backdrop) backdrop=$2 && shift ;;
         --size) size=$2 && shift ;;
         --scale) _kit_scale=$2 && shift ;;
+        --no-alpha-visual) _kit_xvfb_options+=(-extension Composite) ;;
         *) fail "kit_session: unknown option $1" ;;
         esac
         shift
@@ -328,7 +332,7 @@ _kit_start_xvfb() {
     local size=$1 wm=$2 backdrop=$3 number
     # Xvfb picks a free display itself and writes its number to the pipe.
     mkfifo "$kit_dir/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${_kit_xvfb_options[@]}" \
         3>"$kit_dir/displayfd" >"$kit_dir/xvfb.log" 2>&1 </dev/null &
     _kit_pids+=($!)
     read -r -t 60 number <"$kit_dir/displayfd" || fail "Xvfb did not start"
@@ -959,6 +963,11 @@ window_size() {
     local x y w h
     read -r x y w h < <(window_geometry "$1") || return 1
     echo "$w $h"
+}
+
+# window_depth WINDOW: its depth in bits: 32 for a window with alpha.
+window_depth() {
+    xwininfo -id "$1" 2>/dev/null | awk '/^ *Depth:/ { print $2; found = 1 } END { exit !found }'
 }
 
 at_origin() {
