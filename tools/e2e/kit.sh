@@ -66,6 +66,28 @@ win32)
     ;;
 esac
 
+# wine_dpi DPI: the Windows program is given DPI (Wine's LogPixels in the prefix) from its next
+# start on, and the kit lays the window out at it; the prefix gets 96 back when the test ends.
+_kit_wine_dpi=96
+wine_dpi() {
+    [[ $E2E_PROGRAM == win32 ]] || fail "wine_dpi is for the Windows program"
+    program_stop
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        >>"$kit_dir/wine-reg.log" 2>&1 || fail "wine reg cannot set LogPixels to $1"
+    # Read when a process starts; the prefix's processes go, so that every one reads it anew.
+    _kit_program_leftovers
+    _kit_wine_dpi=$1
+    kit_dpi "$1"
+}
+
+_kit_wine_dpi_back() {
+    if [[ $_kit_wine_dpi != 96 ]]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+            >>"$kit_dir/wine-reg.log" 2>&1
+        _kit_program_leftovers
+    fi
+}
+
 # ---- The test's folder, its steps and its end. --------------------------------------------------
 
 if [[ -n ${E2E_OUTPUT:-} ]]; then
@@ -134,6 +156,7 @@ _kit_end() {
         _kit_record_failure
     fi
     program_stop
+    [[ $E2E_PROGRAM == win32 ]] && _kit_wine_dpi_back
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
@@ -158,9 +181,28 @@ wait_until() {
 }
 
 # ---- The layout, from the one table both windows are built from. -------------------------------
+#
+# Places are in pixels of the picture, as it is drawn at 96 dpi. A window laid out at another
+# dpi (kit_dpi) shows each of them where the layout scales it; on_screen, click_at, field_look
+# and shows_picture follow.
 
 _kit_layout=$("$E2E_SKIN_CHECK" layout) || exit 2
 _kit_probes=$("$E2E_SKIN_CHECK" probes "$E2E_SKIN") || exit 2
+_kit_dpi=96
+_kit_dpi_layout=$_kit_layout
+
+# kit_dpi DPI: the window is laid out at DPI from now on (the Windows program: wine_dpi).
+kit_dpi() {
+    _kit_dpi=$1
+    _kit_dpi_layout=$("$E2E_SKIN_CHECK" layout --dpi "$1") || fail "skin_check layout --dpi $1 failed"
+}
+
+# window_place NAME: "LEFT TOP WIDTH HEIGHT" of the client area or a control in the window's
+# own pixels, at its dpi.
+window_place() {
+    awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
+        <<<"$_kit_dpi_layout"
+}
 
 # place NAME: "LEFT TOP WIDTH HEIGHT" of FmPesan (the client area) or of a control, in pixels
 # of the picture.
@@ -456,11 +498,12 @@ is_frontmost() {
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
 }
 
-# on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.
+# on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture: the
+# middle of where it is drawn, SCALE times larger, at the kit's dpi.
 on_screen() {
-    local scale=${4:-1} x y
+    local dpi=$((_kit_dpi * ${4:-1})) x y
     read -r x y < <(window_origin "$1") || return 1
-    echo "$((x + $2 * scale + scale / 2)) $((y + $3 * scale + scale / 2))"
+    echo "$((x + ($2 * dpi + dpi / 2) / 96)) $((y + ($3 * dpi + dpi / 2) / 96))"
 }
 
 # window_under WINDOW PX PY [SCALE]: moves the pointer onto that pixel of the picture and
@@ -567,7 +610,7 @@ shows_picture() {
     fi
     screenshot "$shot" || return 1
     "$E2E_SKIN_CHECK" compare "$shot" "$E2E_SKIN" "${_kit_backdrop:?a session with --backdrop}" \
-        "${origin[@]}" --scale "$scale" --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
+        "${origin[@]}" --dpi $((_kit_dpi * scale)) --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
 }
 
 # field_look WINDOW NAME LABEL: a screenshot, LABEL.png in the test's folder, with the place of
@@ -575,7 +618,7 @@ shows_picture() {
 field_look() {
     local x y px py pw ph
     read -r x y < <(window_origin "$1") || return 1
-    read -r px py pw ph < <(place "$2")
+    read -r px py pw ph < <(window_place "$2")
     screenshot "$kit_dir/$3.png" || return 1
     echo "$kit_dir/$3.png $((x + px)),$((y + py)),$pw,$ph"
 }
@@ -594,4 +637,29 @@ field_ink() {
     local shot part
     read -r shot part < <(field_look "$1" "$2" field) || return 1
     "$E2E_SKIN_CHECK" ink "$shot" "$part"
+}
+
+# field_lightest WINDOW NAME [WIDTH]: "X Y RRGGBB", the lightest pixel of a field on the screen
+# now, or of its first WIDTH pixels of the picture (X Y in the window's own pixels): with its
+# text selected there, a stroke of a selected letter.
+field_lightest() {
+    local shot part x y w h lx ly colour
+    read -r shot part < <(field_look "$1" "$2" lightest) || return 1
+    if (($# > 2)); then
+        IFS=, read -r x y w h <<<"$part"
+        part=$x,$y,$((($3 * _kit_dpi + 48) / 96)),$h
+    fi
+    read -r lx ly colour < <("$E2E_SKIN_CHECK" lightest "$shot" "$part") || return 1
+    read -r x y < <(window_origin "$1") || return 1
+    echo "$((lx - x)) $((ly - y)) $colour"
+}
+
+# pointer_over_window_pixel TARGET WINDOW WX WY: the window's own pixel WX,WY is over the window
+# TARGET.
+pointer_over_window_pixel() {
+    local x y X Y SCREEN WINDOW
+    read -r x y < <(window_origin "$2") || return 1
+    xdotool mousemove "$((x + $3))" "$((y + $4))"
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $WINDOW == "$1" ]]
 }
