@@ -6,15 +6,17 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
 linux_window=(qt6-base-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev fonts-wine fonts-dejavu-core)
 headless_run=(xvfb imagemagick)
-linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils)
+linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils
+             xclip tzdata procps)
 artwork=(librsvg2-bin python3)
+packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
 windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
                  wine wine32:i386)
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
 test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${artwork[@]}"
-              "${windows_program[@]}") ;;
+              "${packaging[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

@@ -60,7 +60,9 @@ INSTANTIATE_TYPED_TEST_SUITE_P(LocalClock, ClockContract, LocalClockKind);
 
 namespace {
 
-// Zones named by TZ, as the POSIX C library reads them; Windows' C library knows no such names.
+// Zones named by TZ, as the POSIX C library reads them. Windows' C runtime knows no such names
+// and reads its zone once; the Windows program takes the system's local time instead, whose
+// clock keeps the same contract in the window's own tests.
 #if !defined(_WIN32)
 
 // A moment of 9 May 2026, in UTC.

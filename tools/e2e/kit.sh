@@ -114,6 +114,12 @@ note() {
     echo "  note: $*"
 }
 
+# skip WHY: ends the test as skipped (77), saying why.
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+
 # fail WHAT_WAS_SEEN: ends the test.
 fail() {
     _kit_failed=true
@@ -326,8 +332,10 @@ _kit_start_xvfb() {
     _kit_windows_with=x11
 
     if $wm; then
-        spawn openbox --sm-disable
-        wait_until 60 _kit_x11_wm_running || fail "the window manager did not start"
+        # It runs its startup command once it manages windows: one mapped before that, though
+        # after it names itself the window manager, may stay unmapped for good.
+        spawn openbox --sm-disable --startup "touch '$kit_dir/openbox-ready'"
+        wait_until 60 test -e "$kit_dir/openbox-ready" || fail "the window manager did not start"
     fi
     if [[ -n $backdrop ]]; then
         # It prints its window's id once it shows.
@@ -419,7 +427,8 @@ program_ends_with() {
 program_stop() {
     if [[ -n $_kit_program ]]; then
         kill -- "-$_kit_program" 2>/dev/null
-        wait "$_kit_program" 2>/dev/null
+        # Killed, it ends with a status of its own, which under set -e would end the test.
+        wait "$_kit_program" 2>/dev/null || true
         _kit_program=""
     fi
     _kit_program_leftovers || true
@@ -435,16 +444,74 @@ _kit_x11_visible_window() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | awk 'NR == 1 { print } END { exit !NR }'
 }
 
-_kit_x11_wm_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+# window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen, without the window manager's frame.
+# (xdotool's position of a framed window is off by the frame's top and left.)
+window_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { if (h == "") exit 1; print x + 0, y + 0, w + 0, h + 0 }'
 }
 
-# window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen.
-window_geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
-    eval "$geometry"
-    echo "$X $Y $WIDTH $HEIGHT"
+# frame_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen with the window manager's frame, its
+# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own.
+frame_geometry() {
+    local x y w h left=0 right=0 top=0 bottom=0 extents
+    read -r x y w h < <(window_geometry "$1") || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
+    if [[ $extents == *=* ]]; then
+        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+    fi
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# work_area: "X Y WIDTH HEIGHT" of the screen's area that windows may take, less the panels'
+# (_NET_WORKAREA of the current desktop); the whole screen without a window manager.
+work_area() {
+    local area desktop=0 values
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null) || true
+    if [[ $area != *=* ]]; then
+        echo "0 0 $(screen_size)"
+        return
+    fi
+    desktop=$(xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | awk -F' = ' 'NF == 2 { print $2 }')
+    read -r -a values <<<"$(tr -d , <<<"${area#*= }")"
+    echo "${values[@]:$((4 * ${desktop:-0})):4}"
+}
+
+# lies_within WINDOW X Y WIDTH HEIGHT: the window, with its frame, lies inside that area.
+lies_within() {
+    local x y w h
+    read -r x y w h < <(frame_geometry "$1") || return 1
+    ((x >= $2 && y >= $3 && x + w <= $2 + $4 && y + h <= $3 + $5))
+}
+
+# panel_at_bottom HEIGHT: a window along the bottom of the screen that keeps that strip for
+# itself, as a taskbar does: the work area ends above it. Needs a window manager.
+panel_at_bottom() {
+    local width height panel
+    read -r width height < <(screen_size)
+    spawn xmessage -title Panel -geometry "${width}x$1+0+$((height - $1))" " "
+    wait_until 10 visible_window Panel || fail "the panel did not show"
+    panel=$(visible_window Panel)
+    # left right top bottom, then the start and end of each: bottom spans the screen's width.
+    xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL \
+        "0,0,0,$1,0,0,0,0,0,0,0,$((width - 1))"
+    wait_until 10 _kit_work_area_is 0 0 "$width" "$((height - $1))" ||
+        fail "the panel did not take the strip: the work area is $(work_area)"
+}
+
+_kit_work_area_is() {
+    [[ "$(work_area)" == "$*" ]]
+}
+
+# lowest_ink WINDOW: "X Y WIDTH HEIGHT" on the screen of the lowest patch drawn in the window,
+# as seen now (skin_check lowest-ink): in a message box, its button.
+lowest_ink() {
+    local x y w h
+    read -r x y w h < <(window_geometry "$1") || return 1
+    screenshot "$kit_dir/lowest-ink.png" || return 1
+    "$E2E_SKIN_CHECK" lowest-ink "$kit_dir/lowest-ink.png" "$x,$y,$w,$h"
 }
 
 # window_origin WINDOW: "X Y" of its top-left corner.
@@ -592,6 +659,110 @@ drag() {
     wait_until 10 _kit_pointer_to "$window" "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
         fail "button $button at $px,$py: the window is at $(window_origin "$window"), not moved by $dx,$dy"
     xdotool mouseup "$button"
+}
+
+# ---- The clipboard (xclip). ----------------------------------------------------------------------
+
+# clipboard_holds FILE: the clipboard offers FILE's text (UTF-8), until a program copies.
+clipboard_holds() {
+    spawn xclip -quiet -selection clipboard -i "$1"
+    wait_until 10 _kit_clipboard_is "$1" || fail "xclip did not take the clipboard"
+}
+
+_kit_clipboard_is() {
+    cmp -s "$1" <(xclip -o -selection clipboard 2>/dev/null)
+}
+
+_kit_clipboard_is_not() {
+    ! _kit_clipboard_is "$1"
+}
+
+# copied_from WINDOW X Y [FILE]: a click on that point of the window, then ctrl+a ctrl+c; the
+# text copied goes to FILE (default: copied.txt in the test's folder), whose name it prints.
+# Fails if nothing new reaches the clipboard.
+copied_from() {
+    local window=$1 x y out=${4:-$kit_dir/copied.txt} marker=$kit_dir/clipboard-marker.txt
+    read -r x y < <(window_origin "$window") || return 1
+    echo "nothing copied yet $EPOCHREALTIME" >"$marker"
+    clipboard_holds "$marker"
+    xdotool mousemove "$((x + $2))" "$((y + $3))" click 1 key ctrl+a ctrl+c
+    wait_until 10 _kit_clipboard_is_not "$marker" || return 1
+    xclip -o -selection clipboard >"$out" && echo "$out"
+}
+
+# utf16_units FILE: how many UTF-16 units FILE's UTF-8 text is; fails on text that is not UTF-8.
+utf16_units() {
+    iconv -f UTF-8 -t UTF-16LE "$1" >"$kit_dir/utf16.bin" || return 1
+    echo "$(($(wc -c <"$kit_dir/utf16.bin") / 2))"
+}
+
+# text_summary FILE: its length in UTF-16 units and its last three characters' code points, for
+# a failure's message.
+text_summary() {
+    local units code ending=""
+    if ! units=$(utf16_units "$1" 2>/dev/null); then
+        echo "not UTF-8 text"
+        return
+    fi
+    for code in $(iconv -f UTF-8 -t UTF-32LE "$1" | tail -c 12 | od -An -tx4); do
+        ending+=$(printf ' U+%04X' "$((16#$code))")
+    done
+    echo "$units units, ending with$ending"
+}
+
+# ---- The system's time zone, for the program alone. ----------------------------------------------
+
+# require_zone_changes: skips the test unless the system's zone (/etc/localtime) can be
+# changed for the program alone, in a mount namespace of its own: root, unshare and nsenter.
+require_zone_changes() {
+    ((EUID == 0)) || skip "changing the system's time zone for the program alone needs root"
+    if ! command -v unshare >/dev/null || ! command -v nsenter >/dev/null; then
+        skip "unshare and nsenter (util-linux) are not installed"
+    fi
+    [[ -e /etc/localtime ]] || skip "there is no /etc/localtime to put another zone over"
+    _kit_zone_file Etc/UTC >/dev/null || skip "there are no zone files (tzdata)"
+    # In a namespace of its own, ended at once: nothing outside sees the mount.
+    unshare --mount --propagation private \
+        mount --bind "$(_kit_zone_file Etc/UTC)" /etc/localtime 2>/dev/null ||
+        skip "a private mount namespace was refused (unshare --mount; mount --bind)"
+}
+
+_kit_zone_file() {
+    [[ -f /usr/share/zoneinfo/$1 ]] && echo "/usr/share/zoneinfo/$1"
+}
+
+# program_start_in_zone ZONE [NAME=VALUE...] [-- WRAPPER...]: program_start, in a mount
+# namespace of the program's own whose /etc/localtime is ZONE's file (Etc/UTC, Asia/Tokyo).
+program_start_in_zone() {
+    local file environment=()
+    file=$(_kit_zone_file "$1") || fail "there is no zone file for $1"
+    shift
+    while (($#)) && [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    (($#)) && shift
+    # shellcheck disable=SC2016 # for the inner shell
+    program_start "${environment[@]}" -- unshare --mount --propagation private -- \
+        sh -c 'mount --bind "$1" /etc/localtime && shift && exec "$@"' zone "$file" "$@"
+}
+
+# program_zone_becomes ZONE: the system's zone, as the program started by program_start_in_zone
+# sees it, becomes ZONE: its file is bound over /etc/localtime in the program's namespace.
+program_zone_becomes() {
+    local file pid ours
+    file=$(_kit_zone_file "$1") || fail "there is no zone file for $1"
+    ours=$(readlink /proc/self/ns/mnt)
+    # The first of the program's processes (a wrapper may start it) in a namespace other than
+    # the test's: never the machine's own /etc/localtime.
+    for pid in $(pgrep -g "$_kit_program"); do
+        if [[ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null)" != "$ours" ]]; then
+            nsenter --target "$pid" --mount mount --bind "$file" /etc/localtime ||
+                fail "could not bind $file over /etc/localtime for the program"
+            return
+        fi
+    done
+    fail "the program runs in no mount namespace of its own (program_start_in_zone)"
 }
 
 # ---- The screen against the picture (skin_check). ------------------------------------------------

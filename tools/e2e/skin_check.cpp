@@ -33,6 +33,12 @@
 // skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H
 //   Prints how many pixels differ between a part of one screenshot and a part of the same size
 //   of another: a control before and after, wherever the window was each time.
+//
+// skin_check lowest-ink SCREENSHOT X,Y,W,H
+//   Prints "X Y WIDTH HEIGHT" on the screen of the lowest patch of ink in that part (cut to the
+//   screen): the run of rows nearest its bottom that hold pixels other than the colour of its
+//   bottom-left corner, as wide as their ink. In a dialog, its row of buttons. Fails if the part
+//   is blank.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -43,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "window/layout.h"
@@ -110,7 +117,8 @@ int Usage() {
                  "       skin_check lightest SCREENSHOT X,Y,W,H\n"
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
-                 "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n");
+                 "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
+                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n");
     return 2;
 }
 
@@ -289,6 +297,56 @@ int Differ(const QStringList& args) {
     return 0;
 }
 
+int LowestInk(const QStringList& args) {
+    const std::optional<QRect> asked = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!asked) {
+        return Usage();
+    }
+    const QImage screen = QImage(args[0]).convertToFormat(QImage::Format_RGB32);
+    const QRect part = asked->intersected(screen.rect());
+    if (screen.isNull() || part.isEmpty()) {
+        std::fprintf(stderr, "skin_check: cannot read %s, or %d,%d,%d,%d is off it\n",
+                     qPrintable(args[0]), asked->x(), asked->y(), asked->width(), asked->height());
+        return 2;
+    }
+    const QImage seen = screen.copy(part);
+    // The margin's colour: a dialog's text may be selected, and its highlight the commonest.
+    const QRgb background = seen.pixel(0, seen.height() - 1);
+    const auto ink_of_row = [&](int y) {
+        int left = seen.width();
+        int right = -1;
+        for (int x = 0; x < seen.width(); ++x) {
+            if (seen.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = x;
+            }
+        }
+        return std::pair(left, right);
+    };
+    int y = seen.height() - 1;
+    while (y >= 0 && ink_of_row(y).second < 0) {
+        --y;
+    }
+    if (y < 0) {
+        std::fprintf(stderr, "skin_check: no ink in %d,%d,%d,%d\n", part.x(), part.y(),
+                     part.width(), part.height());
+        return 1;
+    }
+    const int bottom = y;
+    int left = seen.width();
+    int right = -1;
+    for (; y >= 0; --y) {
+        const auto [row_left, row_right] = ink_of_row(y);
+        if (row_right < 0) {
+            break;
+        }
+        left = std::min(left, row_left);
+        right = std::max(right, row_right);
+    }
+    std::printf("%d %d %d %d\n", part.x() + left, part.y() + y + 1, right - left + 1, bottom - y);
+    return 0;
+}
+
 int Compare(QStringList args) {
     if (args.size() < 4) {
         return Usage();
@@ -417,6 +475,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("differ")) {
         return Differ(args);
+    }
+    if (command == QLatin1String("lowest-ink")) {
+        return LowestInk(args);
     }
     return Usage();
 }

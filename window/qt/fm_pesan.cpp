@@ -6,10 +6,10 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
 #include <QResource>
 #include <QScreen>
@@ -212,27 +212,29 @@ void FmPesan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+// A window manager's move asked for by a tap reaches the manager after the release and follows
+// the pointer until the next click. On X11 the program asks at the press, for the manager moves
+// from where the button went down, and only while the server still has the button down; on
+// Wayland it asks at the first motion of the press, which the compositor's own grab accepts.
+// X11's request names the left button: a manager moving on another button would wait for a
+// left-button release that never comes.
+
 void FmPesan::mousePressEvent(QMouseEvent* event) {
     grab_ = event->position().toPoint();
     grab_button_ = event->button();
-    system_move_tried_ = false;
+    if (OnX11() && grab_button_ == Qt::LeftButton && LeftButtonDown(*this) &&
+        windowHandle()->startSystemMove()) {
+        grab_.reset();
+    }
 }
 
 void FmPesan::mouseMoveEvent(QMouseEvent* event) {
     if (!grab_ || !(event->buttons() & grab_button_)) {
         return;
     }
-    // The window manager's move is asked for at the first motion, never at the press: one asked
-    // for by a tap reaches the manager after the release and follows the pointer until the next
-    // click. X11's request names the left button; a manager moving on another button would wait
-    // for a left-button release that never comes.
-    if (!system_move_tried_) {
-        system_move_tried_ = true;
-        const bool systemMoveFits = !OnX11() || grab_button_ == Qt::LeftButton;
-        if (systemMoveFits && windowHandle()->startSystemMove()) {
-            grab_.reset();
-            return;
-        }
+    if (!OnX11() && windowHandle()->startSystemMove()) {
+        grab_.reset();
+        return;
     }
     move(event->globalPosition().toPoint() - *grab_);
 }

@@ -62,5 +62,4 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     // Where in the window the press that may move it caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;
-    bool system_move_tried_ = false;
 };

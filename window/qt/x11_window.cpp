@@ -85,3 +85,14 @@ std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& e
     const qreal scale = window.devicePixelRatioF();
     return QPoint(qRound(place->dst_x / scale), qRound(place->dst_y / scale));
 }
+
+bool LeftButtonDown(const QWidget& window) {
+    xcb_connection_t* const connection = X11Connection();
+    if (!connection) {
+        return true;
+    }
+    const std::unique_ptr<xcb_query_pointer_reply_t, FreeDeleter> pointer(xcb_query_pointer_reply(
+        connection, xcb_query_pointer(connection, static_cast<xcb_window_t>(window.winId())),
+        nullptr));
+    return !pointer || (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+}

@@ -7,7 +7,7 @@
 class QByteArray;
 class QWidget;
 
-// What Qt 6.4 does not do for a top-level window on X11. Both do nothing on other platforms.
+// What Qt 6.4 does not do for a top-level window on X11. They do nothing on other platforms.
 
 // Asks the window manager to leave the window out of the taskbar and the pager (Qt::Tool only
 // marks a window as a utility). Call it while the window is unmapped, just before it is shown:
@@ -18,3 +18,9 @@ void SkipTaskbarAndPager(QWidget& window);
 // window, in Qt's coordinates.
 std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& eventType,
                                       void* message);
+
+// Whether the left mouse button is down at the X server now (true where that cannot be asked).
+// A window manager's move that starts after the button's release waits for a release that has
+// already come, and the window follows the pointer until the next click: a tap, or a click
+// quicker than the program, must start none.
+bool LeftButtonDown(const QWidget& window);

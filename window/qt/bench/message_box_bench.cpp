@@ -7,21 +7,11 @@
 #include <QTest>
 
 #include "window/qt/message_box.h"
+#include "window/qt/testing/words.h"
 
 namespace {
 
-QString Words(qsizetype units) {
-    static const QString kWords[] = {QStringLiteral("rapat "), QStringLiteral("jam "),
-                                     QStringLiteral("tiga "),  QStringLiteral("besok "),
-                                     QStringLiteral("pagi "),  QStringLiteral("di "),
-                                     QStringLiteral("kantor ")};
-    QString text;
-    for (int i = 0; text.size() < units; ++i) {
-        text += kWords[i % std::size(kWords)];
-    }
-    text.truncate(units);
-    return text;
-}
+using pesan::testing::Words;
 
 void BM_OpenMessageBox(benchmark::State& state, const QString& text) {
     for (auto _ : state) {

@@ -28,9 +28,12 @@
 #include "window/layout.h"
 #include "window/qt/fm_pesan.h"
 #include "window/qt/message_box.h"
+#include "window/qt/testing/words.h"
 #include "window/skin_bitmap.h"
 
 namespace {
+
+using pesan::testing::Words;
 
 QRect InPixels(const pesan::layout::Rect& twips) {
     const pesan::layout::Rect pixels = pesan::layout::Pixels(twips);
@@ -97,20 +100,6 @@ SeenBox Look(const QMessageBox& box) {
                           static_cast<const QPushButton*>(ok)->isDefault();
     }
     return seen;
-}
-
-// Ordinary words, cut at `units`.
-QString Words(qsizetype units) {
-    static const QString kWords[] = {QStringLiteral("rapat "), QStringLiteral("jam "),
-                                     QStringLiteral("tiga "),  QStringLiteral("besok "),
-                                     QStringLiteral("pagi "),  QStringLiteral("di "),
-                                     QStringLiteral("kantor ")};
-    QString text;
-    for (int i = 0; text.size() < units; ++i) {
-        text += kWords[i % std::size(kWords)];
-    }
-    text.truncate(units);
-    return text;
 }
 
 const qsizetype kMaxLength = static_cast<qsizetype>(pesan::field::kMaxLength);

@@ -44,12 +44,16 @@ if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
     read -r -t 60 number <"$displayfd" || { echo "Xvfb did not start" >&2; exit 1; }
     rm -f "$displayfd"
     export DISPLAY=:$number
-    openbox --sm-disable >/dev/null 2>&1 </dev/null 9>&- &
+    # Openbox runs its startup command once it manages windows: one mapped before that, though
+    # after it names itself the window manager, may stay unmapped for good.
+    ready=$(mktemp -u)
+    openbox --sm-disable --startup "touch '$ready'" >/dev/null 2>&1 </dev/null 9>&- &
     openbox=$!
     for _ in {1..600}; do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        [[ -e $ready ]] && break
         sleep 0.1
     done
+    rm -f "$ready"
 fi
 # Wine's own processes outlive the program and keep its stderr open, which would keep CTest
 # waiting for them; so the program's stderr is passed on when it ends.
