@@ -17,7 +17,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"FmPesan";
 constexpr DWORD kStyle = WS_POPUP;
-constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+constexpr DWORD kExStyle = 0;
 
 // Tahoma 8.25 pt, in hundredths of a point.
 constexpr int kFontCentipoints = 825;
@@ -227,12 +227,18 @@ bool FmPesan::Create() {
     }
     RegisterWindowClass(instance_, WindowProc, icon, small_icon);
 
+    // A window owned by another has no taskbar button, as a forms toolkit keeps its forms off
+    // the taskbar. A tool window would have none either, but window managers never give it the
+    // focus back: when a box closed, the keys went to the desktop.
+    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
+                             nullptr);
     RECT frame = PixelRect(layout::kClientArea, dpi_);
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
     // "Form1", the toolkit's default caption, is kept from the design: never drawn, it still
     // names the window to the system.
-    if (!CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
-                         frame.bottom - frame.top, nullptr, nullptr, instance_, this)) {
+    if (!owner_ ||
+        !CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
+                         frame.bottom - frame.top, owner_, nullptr, instance_, this)) {
         return CannotStart(L"its window could not be created.");
     }
     return true;
@@ -241,6 +247,9 @@ bool FmPesan::Create() {
 FmPesan::~FmPesan() {
     if (hwnd_) {
         DestroyWindow(hwnd_);
+    }
+    if (owner_) {
+        DestroyWindow(owner_);
     }
 }
 

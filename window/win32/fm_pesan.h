@@ -103,6 +103,8 @@ class FmPesan final : private AlarmView {
 
     HINSTANCE instance_;
     Alarm alarm_;
+    // Hidden, it keeps the window off the taskbar.
+    HWND owner_ = nullptr;
     HWND hwnd_ = nullptr;
     HWND TxtPesan = nullptr;
     HWND TxtWaktu = nullptr;
