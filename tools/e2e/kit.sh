@@ -553,11 +553,13 @@ window_state() {
     xprop -id "$1" _NET_WM_STATE
 }
 
-# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager.
+# skips_taskbar WINDOW [--not-pager]: the window asks to stay out of the taskbar and the pager,
+# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager).
 skips_taskbar() {
     local state
     state=$(window_state "$1")
-    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] &&
+        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]]
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
