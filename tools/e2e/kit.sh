@@ -692,6 +692,31 @@ copied_from() {
     xclip -o -selection clipboard >"$out" && echo "$out"
 }
 
+# words_text BYTES: that many bytes of ordinary words on one line ("lorem12 ipsum13 ..."), the
+# last one cut where the count ends.
+words_text() {
+    awk -v bytes="$1" 'BEGIN {
+        split("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor", words)
+        for (i = 0; total < bytes; i++) {
+            word = words[i % 12 + 1] i " "
+            if (total + length(word) > bytes) word = substr(word, 1, bytes - total)
+            printf "%s", word
+            total += length(word)
+        }
+    }'
+}
+
+# emoji_text COUNT: COUNT emoji of five faces in turn, each two UTF-16 units, in UTF-8.
+emoji_text() {
+    awk -v count="$1" 'BEGIN {
+        # U+1F600 U+1F389 U+1F680 U+1F30D U+1F408
+        faces[1] = "\360\237\230\200"; faces[2] = "\360\237\216\211"
+        faces[3] = "\360\237\232\200"; faces[4] = "\360\237\214\215"
+        faces[5] = "\360\237\220\210"
+        for (i = 0; i < count; i++) printf "%s", faces[i % 5 + 1]
+    }'
+}
+
 # utf16_units FILE: how many UTF-16 units FILE's UTF-8 text is; fails on text that is not UTF-8.
 utf16_units() {
     iconv -f UTF-8 -t UTF-16LE "$1" >"$kit_dir/utf16.bin" || return 1
