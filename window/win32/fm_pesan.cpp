@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "window/field_text.h"
 #include "window/layout.h"
@@ -177,6 +179,22 @@ std::size_t RoomLeft(HWND field) {
                  reinterpret_cast<LPARAM>(&end));
     const std::size_t kept = static_cast<std::size_t>(GetWindowTextLengthW(field)) - (end - start);
     return kept < field::kMaxLength ? field::kMaxLength - kept : 0;
+}
+
+// The clipboard's text, or nothing when it holds none or cannot be opened.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) {
+        return std::nullopt;
+    }
+    std::optional<std::wstring> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* const locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 }  // namespace
@@ -527,22 +545,16 @@ void FmPesan::OnFieldSetFocus(HWND field) {
 }
 
 // A paste keeps what fits of the clipboard's first line, cut where a whole character ends.
+// Without text on the clipboard it changes nothing, as the edit control's own paste.
 void FmPesan::OnFieldPaste(HWND field) {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(field)) {
+    std::optional<std::wstring> text = ClipboardText(field);
+    if (!text) {
         return;
     }
-    std::wstring text;
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* const locked = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = locked;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    text.resize(std::min(text.size(), text.find_first_of(L"\r\n")));
+    text->resize(std::min(text->size(), text->find_first_of(L"\r\n")));
     static_assert(sizeof(wchar_t) == sizeof(char16_t));
     const std::u16string_view kept = field::CutToLength(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()),
+        std::u16string_view(reinterpret_cast<const char16_t*>(text->data()), text->size()),
         RoomLeft(field));
     const std::wstring insert(reinterpret_cast<const wchar_t*>(kept.data()), kept.size());
     SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.c_str()));

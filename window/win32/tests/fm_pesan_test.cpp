@@ -855,6 +855,20 @@ TEST(FmPesan, TheFieldsKeep32767UnitsAndALongerPasteEndsOnAWholeCharacter) {
             EXPECT_TRUE(kept == c.kept)
                 << "ends with U+" << std::hex << (kept.empty() ? 0 : static_cast<int>(kept.back()));
         }
+        // With no text to be had from the clipboard, the selection stays: none at all, or text
+        // promised by an owner that then gives none.
+        for (const bool promised : {false, true}) {
+            SetWindowTextW(field, L"Rapat");
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            ASSERT_TRUE(OpenClipboard(f.Handle()));
+            EmptyClipboard();
+            if (promised) {
+                SetClipboardData(CF_UNICODETEXT, nullptr);
+            }
+            CloseClipboard();
+            SendMessageW(field, WM_PASTE, 0, 0);
+            EXPECT_EQ(f.Text(id), L"Rapat") << "control " << id << ", promised " << promised;
+        }
     }
 }
 
