@@ -66,26 +66,49 @@ win32)
     ;;
 esac
 
-# wine_dpi DPI: the Windows program is given DPI (Wine's LogPixels in the prefix) from its next
-# start on, and the kit lays the window out at it; the prefix gets 96 back when the test ends.
-_kit_wine_dpi=96
-wine_dpi() {
-    [[ $E2E_PROGRAM == win32 ]] || fail "wine_dpi is for the Windows program"
+# wine_setting KEY NAME TYPE DATA: a value of the Windows user's registry (HKCU\KEY, in the
+# prefix), which the Windows program reads from its next start on; the test's end puts back
+# what it was.
+_kit_wine_settings=()
+wine_setting() {
+    [[ $E2E_PROGRAM == win32 ]] || fail "wine_setting is for the Windows program"
+    local old
     program_stop
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
-        >>"$kit_dir/wine-reg.log" 2>&1 || fail "wine reg cannot set LogPixels to $1"
+    old=$(wine reg query "HKCU\\$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^    $2    $3    //p")
+    _kit_wine_settings+=("$1" "$2" "$3" "$old")
+    wine reg add "HKCU\\$1" /v "$2" /t "$3" /d "$4" /f >>"$kit_dir/wine-reg.log" 2>&1 ||
+        fail "wine reg cannot set $1\\$2 to $4"
     # Read when a process starts; the prefix's processes go, so that every one reads it anew.
     _kit_program_leftovers
-    _kit_wine_dpi=$1
+}
+
+_kit_wine_settings_back() {
+    local i
+    for ((i = ${#_kit_wine_settings[@]} - 4; i >= 0; i -= 4)); do
+        local key=${_kit_wine_settings[i]} name=${_kit_wine_settings[i + 1]}
+        if [[ -n ${_kit_wine_settings[i + 3]} ]]; then
+            wine reg add "HKCU\\$key" /v "$name" /t "${_kit_wine_settings[i + 2]}" \
+                /d "${_kit_wine_settings[i + 3]}" /f
+        else
+            wine reg delete "HKCU\\$key" /v "$name" /f
+        fi >>"$kit_dir/wine-reg.log" 2>&1
+    done
+    ((${#_kit_wine_settings[@]} == 0)) || _kit_program_leftovers
+    _kit_wine_settings=()
+}
+
+# wine_dpi DPI: the Windows program is given DPI (Wine's LogPixels) from its next start on, and
+# the kit lays the window out at it.
+wine_dpi() {
+    wine_setting 'Control Panel\Desktop' LogPixels REG_DWORD "$1"
     kit_dpi "$1"
 }
 
-_kit_wine_dpi_back() {
-    if [[ $_kit_wine_dpi != 96 ]]; then
-        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
-            >>"$kit_dir/wine-reg.log" 2>&1
-        _kit_program_leftovers
-    fi
+# wine_colour NAME "R G B": a system colour (HKCU\Control Panel\Colors: Hilight, HilightText,
+# Background, Scrollbar...) from the Windows program's next start on.
+wine_colour() {
+    wine_setting 'Control Panel\Colors' "$1" REG_SZ "$2"
 }
 
 # ---- The test's folder, its steps and its end. --------------------------------------------------
@@ -162,7 +185,7 @@ _kit_end() {
         _kit_record_failure
     fi
     program_stop
-    [[ $E2E_PROGRAM == win32 ]] && _kit_wine_dpi_back
+    [[ $E2E_PROGRAM == win32 ]] && _kit_wine_settings_back
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"

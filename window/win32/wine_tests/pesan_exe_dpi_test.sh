@@ -4,6 +4,7 @@
 # is drawn at the scale of the controls, which lie over their drawings; however the fields' text
 # is selected, no field lets the backdrop through and a selected letter takes the pointer; one
 # alarm is started with a click on the picture's start button, and the face ends the program.
+# Last, the same holds for a selection whose colour is the key colour itself.
 set -euo pipefail
 source "$E2E_KIT"
 
@@ -40,6 +41,10 @@ for dpi in 96 120 144 192; do
     wait_until 20 shows_picture "$window" || true # the first paint
     report=$(shows_picture "$window") || fail "the screen differs from the picture: $report"
     snapshot "window-at-$dpi-dpi" >/dev/null
+    # The empty message field covers its place: only its caret differs from its background.
+    read -r _ _ _ height < <(window_place TxtPesan)
+    ink=$(field_ink "$window" TxtPesan)
+    ((ink <= height)) || fail "the empty message field's place shows $ink pixels of ink"
 
     step "at $dpi dpi typed text, then selected with shift+Home, ctrl+a, a double-click and Tab"
     point_at "$window" TxtPesan
@@ -95,3 +100,19 @@ for dpi in 96 120 144 192; do
     click_on "$window" Label1
     program_ends_with 0
 done
+
+# A colour scheme whose selection is pure white, the key colour: no selected field lets the
+# backdrop through, as under any other scheme.
+step "with a white selection and black selected text, selected text is still never see-through"
+wine_colour Hilight "255 255 255"
+wine_colour HilightText "0 0 0"
+program_start
+window=$(program_window 60) || fail "no window titled Form1 came up"
+wait_until 20 shows_picture "$window" || true
+point_at "$window" TxtPesan
+type_text "Rapat pagi"
+press_keys ctrl+a
+fields_hold_after "ctrl+a with a white selection" TxtPesan
+point_at "$window" TxtWaktu
+press_keys Tab
+fields_hold_after "Tab with a white selection" TxtWaktu
