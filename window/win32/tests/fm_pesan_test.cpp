@@ -517,7 +517,8 @@ TEST(FmPesan, TheWindowAndItsControlsSitAtTheirPlaces) {
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    // The program leaves scaling to Windows, so it always lays itself out at 96 dpi.
+    // The test prefix gives 96 dpi, at which the layout's pixels are the picture's; the real
+    // program at other dpis is tested end to end (win32.ScaledDisplaysAndSelectedText).
     EXPECT_EQ(dpi, 96);
 
     RECT client;
