@@ -183,7 +183,7 @@ std::size_t RoomLeft(HWND field) {
 
 // The clipboard's text, or nothing when it holds none or cannot be opened.
 std::optional<std::wstring> ClipboardText(HWND owner) {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) {
+    if (!OpenClipboard(owner)) {
         return std::nullopt;
     }
     std::optional<std::wstring> text;

@@ -757,6 +757,20 @@ TEST(FmPesan, AnyMessageIsAnnouncedAsTyped) {
     }
 }
 
+// The longest message a field keeps reaches the box whole, however tall the box then is.
+TEST(FmPesan, TheLongestMessageIsAnnouncedWhole) {
+    const std::wstring message =
+        Repeated(L"lorem ipsum dolor sit amet ", 2000).substr(0, field::kMaxLength);
+    Fixture f;
+    f.window.Show();
+    SetWindowTextW(f.Control(kTxtPesanId), message.c_str());
+    f.Click(kTbStartId);
+    EXPECT_TRUE(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+    ASSERT_EQ(f.boxes.seen.size(), 1u);
+    EXPECT_EQ(f.boxes.seen.front().text.size(), message.size());
+    EXPECT_TRUE(f.boxes.seen.front().text == message);
+}
+
 TEST(FmPesan, APressOnThePictureWithAnyButtonMovesTheWindow) {
     Fixture f;
     f.window.Show();

@@ -81,7 +81,8 @@ pasted() {
     # paste before that finds nothing, and the user pastes again.
     for try in 1 2 3; do
         press_keys ctrl+v
-        wait_until 5 field_changed_from "$look" && break
+        # Wine lays 32,767 units out anew in a second or two.
+        wait_until 10 field_changed_from "$look" && break
         ((try < 3)) || fail "ctrl+v, three times, did not change the field"
         note "ctrl+v did not change the field; pasting again"
     done
