@@ -9,7 +9,6 @@ set -euo pipefail
 source "$E2E_KIT"
 
 kit_session xvfb --backdrop ff00ff
-backdrop=$(backdrop_window)
 
 shown_not() { visible_window "$1" && ! visible_window "$2"; }
 more_ink_than() { (($(field_ink "$window" "$1") > $2)); }
