@@ -38,6 +38,17 @@ RECT PixelRect(const layout::Rect& twips, int dpi) {
     return {place.left, place.top, place.right(), place.bottom()};
 }
 
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // The visible part of the skin at `dpi`, in 32 bits: each pixel the nearest of the picture, so
 // that its pure white stays the key colour exactly and nothing else becomes it. Nothing when the
 // skin is not the 16-bit 5-5-5 picture the program is built with.
@@ -55,13 +66,7 @@ HBITMAP PictureAtDpi(HBITMAP skin, int dpi) {
         return nullptr;
     }
     const layout::Rect client = layout::Pixels(layout::kClientArea, dpi);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.width;
-    info.bmiHeader.biHeight = -client.height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDown32(client.width, client.height);
     void* bits = nullptr;
     const HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!picture) {
@@ -137,17 +142,6 @@ COLORREF CaretMask() {
 std::uint32_t PixelOf(COLORREF colour) {
     return std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
            GetBValue(colour);
-}
-
-BITMAPINFO TopDown32(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
 }
 
 // A caret of the system's width and the font's height, in the caret mask's colour.
@@ -246,8 +240,8 @@ bool FmPesan::Create() {
     RegisterWindowClass(instance_, WindowProc, icon, small_icon);
 
     // A window owned by another has no taskbar button, as a forms toolkit keeps its forms off
-    // the taskbar. A tool window would have none either, but window managers never give it the
-    // focus back: when a box closed, the keys went to the desktop.
+    // the taskbar. A tool window would have none either, but a window manager (openbox, under
+    // Wine) never gives it the keyboard: after a box had closed, the keys went to the desktop.
     owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
                              nullptr);
     RECT frame = PixelRect(layout::kClientArea, dpi_);
