@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include "core/time_of_day.h"
 #include "window/win32/fm_pesan.h"
+#include "window/win32/system_clock.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    const pesan::LocalClock clock;
+    const pesan::win32::SystemClock clock;
     pesan::win32::FmPesan window(instance, clock);
     if (!window.Create()) {
         return 1;

@@ -15,8 +15,11 @@ linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime wes
 desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
+# libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
+# without it Wine polls, and a paste just after another program has taken the clipboard can
+# wait for ever for Wine's own clipboard window.
 windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-                 wine wine32:i386)
+                 wine wine32:i386 libxfixes3:i386)
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;

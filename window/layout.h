@@ -57,6 +57,15 @@ constexpr Rect Pixels(const Rect& twips, int dpi = kBaseDpi) {
     return {left, top, Scaled(twips.right(), dpi) - left, Scaled(twips.bottom(), dpi) - top};
 }
 
+// The pixel of the picture (drawn at 96 dpi) that the window's pixel `window_pixel`, on one axis,
+// shows at `dpi`: the one whose edges, scaled as Scaled scales the layout's, hold it. Nearest,
+// not blended, so that the picture's pure white stays exactly the key colour and no other colour
+// becomes it; and every place of the layout shows, at any dpi, what was drawn under it.
+constexpr int PicturePixel(int window_pixel, int dpi) {
+    // The largest p with Scaled(p * kTwipsPerPixel, dpi) <= window_pixel.
+    return ((2 * window_pixel + 1) * (kBaseDpi / 2) - 1) / dpi;
+}
+
 // At 96 dpi every place is a whole number of pixels: the picture was drawn to them.
 static_assert([] {
     for (const Rect& place : {kClientArea, kTxtPesan, kTxtWaktu, kTbStart, kLabel1}) {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "core/alarm.h"
+#include "core/testing/clock_contract.h"
 #include "core/tests/recording_view.h"
 #include "core/time_of_day.h"
 
@@ -22,19 +23,6 @@
 namespace pesan {
 namespace {
 
-TEST(LocalClock, GivesATimeOfDayInWholeSeconds) {
-    const DateSerial now = LocalClock{}.TimeOfDayNow();
-    ASSERT_GE(now, 0.0);
-    ASSERT_LT(now, 1.0);
-    const double seconds = now * 86400;
-    EXPECT_NEAR(seconds, std::round(seconds), 1e-6);
-}
-
-#if !defined(_WIN32)
-
-// Windows' C runtime takes its zone from TZ in a form of its own, once; the Windows window
-// reads the system's local time instead.
-
 constexpr std::string_view kWithSeconds = "hh:mm:ss";
 
 std::time_t scripted_now = 0;
@@ -42,6 +30,40 @@ std::time_t scripted_now = 0;
 std::time_t ScriptedNow() {
     return scripted_now;
 }
+
+struct LocalClockKind {
+    static std::unique_ptr<Clock> System() { return std::make_unique<LocalClock>(); }
+    // Today at that local time, in whatever zone the process has; the C library has no
+    // milliseconds to give.
+    static std::unique_ptr<Clock> ReadingAt(int hours, int minutes, int seconds, int) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+#if defined(_WIN32)
+        localtime_s(&local, &now);
+#else
+        localtime_r(&now, &local);
+#endif
+        local.tm_hour = hours;
+        local.tm_min = minutes;
+        local.tm_sec = seconds;
+        local.tm_isdst = -1;
+        scripted_now = std::mktime(&local);
+        return std::make_unique<LocalClock>(ScriptedNow);
+    }
+};
+
+}  // namespace
+
+namespace testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LocalClock, ClockContract, LocalClockKind);
+}  // namespace testing
+
+namespace {
+
+// Zones named by TZ, as the POSIX C library reads them. Windows' C runtime knows no such names
+// and reads its zone once; the Windows program takes the system's local time instead, whose
+// clock keeps the same contract in the window's own tests.
+#if !defined(_WIN32)
 
 // A moment of 9 May 2026, in UTC.
 std::time_t At(int hours, int minutes, int seconds) {

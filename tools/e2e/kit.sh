@@ -68,6 +68,51 @@ win32)
     ;;
 esac
 
+# wine_setting KEY NAME TYPE DATA: a value of the Windows user's registry (HKCU\KEY, in the
+# prefix), which the Windows program reads from its next start on; the test's end puts back
+# what it was.
+_kit_wine_settings=()
+wine_setting() {
+    [[ $E2E_PROGRAM == win32 ]] || fail "wine_setting is for the Windows program"
+    local old
+    program_stop
+    old=$(wine reg query "HKCU\\$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^    $2    $3    //p")
+    _kit_wine_settings+=("$1" "$2" "$3" "$old")
+    wine reg add "HKCU\\$1" /v "$2" /t "$3" /d "$4" /f >>"$kit_dir/wine-reg.log" 2>&1 ||
+        fail "wine reg cannot set $1\\$2 to $4"
+    # Read when a process starts; the prefix's processes go, so that every one reads it anew.
+    _kit_program_leftovers
+}
+
+_kit_wine_settings_back() {
+    local i
+    for ((i = ${#_kit_wine_settings[@]} - 4; i >= 0; i -= 4)); do
+        local key=${_kit_wine_settings[i]} name=${_kit_wine_settings[i + 1]}
+        if [[ -n ${_kit_wine_settings[i + 3]} ]]; then
+            wine reg add "HKCU\\$key" /v "$name" /t "${_kit_wine_settings[i + 2]}" \
+                /d "${_kit_wine_settings[i + 3]}" /f
+        else
+            wine reg delete "HKCU\\$key" /v "$name" /f
+        fi >>"$kit_dir/wine-reg.log" 2>&1
+    done
+    ((${#_kit_wine_settings[@]} == 0)) || _kit_program_leftovers
+    _kit_wine_settings=()
+}
+
+# wine_dpi DPI: the Windows program is given DPI (Wine's LogPixels) from its next start on, and
+# the kit lays the window out at it.
+wine_dpi() {
+    wine_setting 'Control Panel\Desktop' LogPixels REG_DWORD "$1"
+    kit_dpi "$1"
+}
+
+# wine_colour NAME "R G B": a system colour (HKCU\Control Panel\Colors: Hilight, HilightText,
+# Background, Scrollbar...) from the Windows program's next start on.
+wine_colour() {
+    wine_setting 'Control Panel\Colors' "$1" REG_SZ "$2"
+}
+
 # ---- The test's folder, its steps and its end. --------------------------------------------------
 
 # The script's own arguments, for starting it again in private namespaces.
@@ -170,6 +215,7 @@ _kit_end() {
         status=1
     fi
     program_stop
+    [[ $E2E_PROGRAM == win32 ]] && _kit_wine_settings_back
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
@@ -195,9 +241,28 @@ wait_until() {
 }
 
 # ---- The layout, from the one table both windows are built from. -------------------------------
+#
+# Places are in pixels of the picture, as it is drawn at 96 dpi. A window laid out at another
+# dpi (kit_dpi) shows each of them where the layout scales it; on_screen, click_at, field_look
+# and shows_picture follow.
 
 _kit_layout=$("$E2E_SKIN_CHECK" layout) || exit 2
 _kit_probes=$("$E2E_SKIN_CHECK" probes "$E2E_SKIN") || exit 2
+_kit_dpi=96
+_kit_dpi_layout=$_kit_layout
+
+# kit_dpi DPI: the window is laid out at DPI from now on (the Windows program: wine_dpi).
+kit_dpi() {
+    _kit_dpi=$1
+    _kit_dpi_layout=$("$E2E_SKIN_CHECK" layout --dpi "$1") || fail "skin_check layout --dpi $1 failed"
+}
+
+# window_place NAME: "LEFT TOP WIDTH HEIGHT" of the client area or a control in the window's
+# own pixels, at its dpi.
+window_place() {
+    awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
+        <<<"$_kit_dpi_layout"
+}
 
 # place NAME: "LEFT TOP WIDTH HEIGHT" of FmPesan (the client area) or of a control, in pixels
 # of the picture.
@@ -999,12 +1064,14 @@ window_state() {
     xprop -id "$1" _NET_WM_STATE
 }
 
-# skips_taskbar WINDOW: the window asks to stay out of the taskbar and the pager, and on KWin,
-# which keeps the task list, KWin has it so.
+# skips_taskbar WINDOW [--not-pager]: the window asks to stay out of the taskbar and the pager,
+# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager); on
+# KWin, which keeps the task list, KWin has it so.
 _kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
-    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
+    [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] &&
+        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
     [[ $_kit_desktop != kwin ]] || _kit_x11_on_desktop "$1" skips_taskbar
 }
 
@@ -1036,11 +1103,12 @@ _kit_x11_is_floating() {
     _kit_x11_on_desktop "$1" is_floating
 }
 
-# on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture.
+# on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture: the
+# middle of where it is drawn, SCALE times larger, at the kit's dpi.
 on_screen() {
-    local scale=${4:-1} x y
+    local dpi=$((_kit_dpi * ${4:-1})) x y
     read -r x y < <(window_origin "$1") || return 1
-    echo "$((x + $2 * scale + scale / 2)) $((y + $3 * scale + scale / 2))"
+    echo "$((x + ($2 * dpi + dpi / 2) / 96)) $((y + ($3 * dpi + dpi / 2) / 96))"
 }
 
 # window_under WINDOW PX PY [SCALE]: moves the pointer onto that pixel of the picture and
@@ -1176,6 +1244,31 @@ copied_from() {
     xclip -o -selection clipboard >"$out" && echo "$out"
 }
 
+# words_text BYTES: that many bytes of ordinary words on one line ("lorem12 ipsum13 ..."), the
+# last one cut where the count ends.
+words_text() {
+    awk -v bytes="$1" 'BEGIN {
+        split("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor", words)
+        for (i = 0; total < bytes; i++) {
+            word = words[i % 12 + 1] i " "
+            if (total + length(word) > bytes) word = substr(word, 1, bytes - total)
+            printf "%s", word
+            total += length(word)
+        }
+    }'
+}
+
+# emoji_text COUNT: COUNT emoji of five faces in turn, each two UTF-16 units, in UTF-8.
+emoji_text() {
+    awk -v count="$1" 'BEGIN {
+        # U+1F600 U+1F389 U+1F680 U+1F30D U+1F408
+        faces[1] = "\360\237\230\200"; faces[2] = "\360\237\216\211"
+        faces[3] = "\360\237\232\200"; faces[4] = "\360\237\214\215"
+        faces[5] = "\360\237\220\210"
+        for (i = 0; i < count; i++) printf "%s", faces[i % 5 + 1]
+    }'
+}
+
 # utf16_units FILE: how many UTF-16 units FILE's UTF-8 text is; fails on text that is not UTF-8.
 utf16_units() {
     iconv -f UTF-8 -t UTF-16LE "$1" >"$kit_dir/utf16.bin" || return 1
@@ -1267,7 +1360,7 @@ shows_picture() {
     fi
     screenshot "$shot" || return 1
     "$E2E_SKIN_CHECK" compare "$shot" "$E2E_SKIN" "${_kit_backdrop:?a session with --backdrop}" \
-        "${origin[@]}" --scale "$scale" --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
+        "${origin[@]}" --dpi $((_kit_dpi * scale)) --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
 }
 
 # field_look WINDOW NAME LABEL: a screenshot, LABEL.png in the test's folder, with the place of
@@ -1275,7 +1368,7 @@ shows_picture() {
 field_look() {
     local x y px py pw ph
     read -r x y < <(window_origin "$1") || return 1
-    read -r px py pw ph < <(place "$2")
+    read -r px py pw ph < <(window_place "$2")
     screenshot "$kit_dir/$3.png" || return 1
     echo "$kit_dir/$3.png $((x + px)),$((y + py)),$pw,$ph"
 }
@@ -1294,4 +1387,29 @@ field_ink() {
     local shot part
     read -r shot part < <(field_look "$1" "$2" field) || return 1
     "$E2E_SKIN_CHECK" ink "$shot" "$part"
+}
+
+# field_lightest WINDOW NAME [WIDTH]: "X Y RRGGBB", the lightest pixel of a field on the screen
+# now, or of its first WIDTH pixels of the picture (X Y in the window's own pixels): with its
+# text selected there, a stroke of a selected letter.
+field_lightest() {
+    local shot part x y w h lx ly colour
+    read -r shot part < <(field_look "$1" "$2" lightest) || return 1
+    if (($# > 2)); then
+        IFS=, read -r x y w h <<<"$part"
+        part=$x,$y,$((($3 * _kit_dpi + 48) / 96)),$h
+    fi
+    read -r lx ly colour < <("$E2E_SKIN_CHECK" lightest "$shot" "$part") || return 1
+    read -r x y < <(window_origin "$1") || return 1
+    echo "$((lx - x)) $((ly - y)) $colour"
+}
+
+# pointer_over_window_pixel TARGET WINDOW WX WY: the window's own pixel WX,WY is over the window
+# TARGET.
+pointer_over_window_pixel() {
+    local x y X Y SCREEN WINDOW
+    read -r x y < <(window_origin "$2") || return 1
+    xdotool mousemove "$((x + $3))" "$((y + $4))"
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $WINDOW == "$1" ]]
 }

@@ -6,7 +6,10 @@
 //   picture is pure white the screen must show the backdrop, everywhere else the picture's
 //   colour (inside the fields, which draw over the picture, anything but the backdrop).
 //   --scale N        the window is drawn at N screen pixels per picture pixel
-//   --field X,Y,W,H  a field's place, in picture pixels (repeatable)
+//   --dpi N          the window is laid out at N dpi, each of its pixels the picture's nearest
+//                    (layout::PicturePixel); --scale N is --dpi 96N
+//   --field X,Y,W,H  a field's place, in picture pixels (repeatable); on the screen it is where
+//                    the layout puts it at that dpi
 //   "find" locates the window by the drawing's bounding box, for compositors that place it.
 //
 // skin_check locate SCREENSHOT SKIN.bmp [--scale N]
@@ -14,9 +17,13 @@
 //   other windows and on any background: for compositors that tell no client where its window
 //   is. Fails when the drawing is nowhere on the screen.
 //
-// skin_check layout
-//   Prints the window's layout in pixels at 96 dpi, one place a line: "NAME LEFT TOP WIDTH
-//   HEIGHT", first the client area as "FmPesan", then the controls in tab order.
+// skin_check layout [--dpi N]
+//   Prints the window's layout in pixels at 96 dpi (or N), one place a line: "NAME LEFT TOP
+//   WIDTH HEIGHT", first the client area as "FmPesan", then the controls in tab order.
+//
+// skin_check lightest SCREENSHOT X,Y,W,H
+//   Prints "X Y RRGGBB": the lightest pixel of that part of the screen (the first of them), in
+//   a field with selected text the strokes of the selected letters.
 //
 // skin_check probes SKIN.bmp
 //   Prints three places of the picture, away from the controls, each at the middle of a 7 x 7
@@ -114,9 +121,38 @@ std::optional<QRect> ParseRect(const QString& text) {
     return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
-int Layout() {
-    const auto print = [](std::string_view name, const pesan::layout::Rect& twips) {
-        const pesan::layout::Rect pixels = pesan::layout::Pixels(twips);
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
+                 "[--scale N | --dpi N] [--field X,Y,W,H]...\n"
+                 "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
+                 "       skin_check layout [--dpi N]\n"
+                 "       skin_check lightest SCREENSHOT X,Y,W,H\n"
+                 "       skin_check probes SKIN.bmp\n"
+                 "       skin_check ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
+                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check ink-groups SCREENSHOT X,Y,W,H\n");
+    return 2;
+}
+
+std::optional<int> DpiOption(QStringList args) {
+    if (args.isEmpty()) {
+        return pesan::layout::kBaseDpi;
+    }
+    bool number = false;
+    const int dpi =
+        args.size() == 2 && args[0] == QLatin1String("--dpi") ? args[1].toInt(&number) : 0;
+    return number && dpi > 0 ? std::optional<int>(dpi) : std::nullopt;
+}
+
+int Layout(const QStringList& args) {
+    const std::optional<int> dpi = DpiOption(args);
+    if (!dpi) {
+        return Usage();
+    }
+    const auto print = [&](std::string_view name, const pesan::layout::Rect& twips) {
+        const pesan::layout::Rect pixels = pesan::layout::Pixels(twips, *dpi);
         std::printf("%.*s %d %d %d %d\n", static_cast<int>(name.size()), name.data(), pixels.left,
                     pixels.top, pixels.width, pixels.height);
     };
@@ -125,20 +161,6 @@ int Layout() {
         print(control.name, control.twips);
     }
     return 0;
-}
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
-                 "[--scale N] [--field X,Y,W,H]...\n"
-                 "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
-                 "       skin_check layout\n"
-                 "       skin_check probes SKIN.bmp\n"
-                 "       skin_check ink SCREENSHOT X,Y,W,H\n"
-                 "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
-                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n"
-                 "       skin_check ink-groups SCREENSHOT X,Y,W,H\n");
-    return 2;
 }
 
 bool InAny(const std::vector<QRect>& rects, const QRect& area) {
@@ -240,6 +262,31 @@ int Ink(const QStringList& args) {
         commonest = std::max(commonest, count);
     }
     std::printf("%ld\n", long{seen->width()} * seen->height() - commonest);
+    return 0;
+}
+
+int Lightest(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!part) {
+        return Usage();
+    }
+    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
+    if (!seen) {
+        return 2;
+    }
+    QPoint lightest;
+    int most = -1;
+    for (int y = 0; y < seen->height(); ++y) {
+        for (int x = 0; x < seen->width(); ++x) {
+            const QRgb pixel = seen->pixel(x, y);
+            if (const int sum = qRed(pixel) + qGreen(pixel) + qBlue(pixel); sum > most) {
+                most = sum;
+                lightest = QPoint(x, y);
+            }
+        }
+    }
+    std::printf("%d %d %06x\n", part->x() + lightest.x(), part->y() + lightest.y(),
+                seen->pixel(lightest) & 0xFFFFFF);
     return 0;
 }
 
@@ -381,22 +428,34 @@ int Compare(QStringList args) {
     } else {
         return Usage();
     }
-    int scale = 1;
-    std::vector<QRect> fields;
+    int dpi = pesan::layout::kBaseDpi;
+    std::vector<QRect> picture_fields;
     while (args.size() >= 2) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
         if (option == QLatin1String("--scale")) {
-            scale = value.toInt();
+            dpi = pesan::layout::kBaseDpi * value.toInt();
+        } else if (option == QLatin1String("--dpi")) {
+            dpi = value.toInt();
         } else if (const std::optional<QRect> field = ParseRect(value);
                    option == QLatin1String("--field") && field) {
-            fields.push_back(*field);
+            picture_fields.push_back(*field);
         } else {
             return Usage();
         }
     }
-    if (!args.isEmpty() || scale < 1) {
+    if (!args.isEmpty() || dpi < 1) {
         return Usage();
+    }
+    // Where the window puts the fields at that dpi.
+    std::vector<QRect> fields;
+    for (const QRect& field : picture_fields) {
+        constexpr int kTwips = pesan::layout::kTwipsPerPixel;
+        const pesan::layout::Rect place =
+            pesan::layout::Pixels({field.x() * kTwips, field.y() * kTwips, field.width() * kTwips,
+                                   field.height() * kTwips},
+                                  dpi);
+        fields.emplace_back(place.left, place.top, place.width, place.height);
     }
 
     for (const quint16 pixel : skin->pixels) {
@@ -408,7 +467,9 @@ int Compare(QStringList args) {
     if (!origin) {
         const QRect drawing = DrawingBounds(*skin);
         const QRect found = ScreenBounds(screen, backdrop);
-        origin = found.topLeft() - drawing.topLeft() * scale;
+        origin = found.topLeft() -
+                 QPoint(pesan::layout::Scaled(drawing.left() * pesan::layout::kTwipsPerPixel, dpi),
+                        pesan::layout::Scaled(drawing.top() * pesan::layout::kTwipsPerPixel, dpi));
         std::printf("skin_check: window found at %d,%d\n", origin->x(), origin->y());
     }
 
@@ -430,34 +491,32 @@ int Compare(QStringList args) {
     long drawn_wrong = 0;
     long field_wrong = 0;
     int reported = 0;
-    for (int y = 0; y < kClientHeight; ++y) {
-        for (int x = 0; x < kClientWidth; ++x) {
+    const pesan::layout::Rect client = pesan::layout::Pixels(pesan::layout::kClientArea, dpi);
+    for (int wy = 0; wy < client.height; ++wy) {
+        for (int wx = 0; wx < client.width; ++wx) {
+            const int x = pesan::layout::PicturePixel(wx, dpi);
+            const int y = pesan::layout::PicturePixel(wy, dpi);
             const quint16 pixel = skin->At(x, y);
-            const bool in_field = InAny(fields, QRect(x, y, 1, 1));
-            for (int sy = 0; sy < scale; ++sy) {
-                for (int sx = 0; sx < scale; ++sx) {
-                    const QPoint at = *origin + QPoint(x * scale + sx, y * scale + sy);
-                    const QRgb seen = screen.valid(at) ? screen.pixel(at) : backdrop;
-                    bool wrong = false;
-                    if (pixel == kKeyPixel) {
-                        wrong = seen != backdrop;
-                        keyed_wrong += wrong;
-                        keyed_shaded += shaded(seen);
-                    } else if (in_field) {
-                        wrong = seen == backdrop;
-                        field_wrong += wrong;
-                    } else {
-                        wrong = seen != Widened(pixel);
-                        drawn_wrong += wrong;
-                    }
-                    if (wrong && reported < 10) {
-                        ++reported;
-                        std::printf("  picture %d,%d (%06x%s): screen %d,%d shows %06x\n", x, y,
-                                    Widened(pixel) & 0xFFFFFF,
-                                    pixel == kKeyPixel ? ", keyed out" : "", at.x(), at.y(),
-                                    seen & 0xFFFFFF);
-                    }
-                }
+            const bool in_field = InAny(fields, QRect(wx, wy, 1, 1));
+            const QPoint at = *origin + QPoint(wx, wy);
+            const QRgb seen = screen.valid(at) ? screen.pixel(at) : backdrop;
+            bool wrong = false;
+            if (in_field) {
+                wrong = seen == backdrop;
+                field_wrong += wrong;
+            } else if (pixel == kKeyPixel) {
+                wrong = seen != backdrop;
+                keyed_wrong += wrong;
+                keyed_shaded += shaded(seen);
+            } else {
+                wrong = seen != Widened(pixel);
+                drawn_wrong += wrong;
+            }
+            if (wrong && reported < 10) {
+                ++reported;
+                std::printf("  picture %d,%d (%06x%s%s): screen %d,%d shows %06x\n", x, y,
+                            Widened(pixel) & 0xFFFFFF, pixel == kKeyPixel ? ", keyed out" : "",
+                            in_field ? ", in a field" : "", at.x(), at.y(), seen & 0xFFFFFF);
             }
         }
     }
@@ -546,13 +605,16 @@ int main(int argc, char* argv[]) {
         return Locate(args);
     }
     if (command == QLatin1String("layout")) {
-        return Layout();
+        return Layout(args);
     }
     if (command == QLatin1String("probes")) {
         return Probes(args);
     }
     if (command == QLatin1String("ink")) {
         return Ink(args);
+    }
+    if (command == QLatin1String("lightest")) {
+        return Lightest(args);
     }
     if (command == QLatin1String("differ")) {
         return Differ(args);

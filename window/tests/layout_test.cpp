@@ -38,5 +38,30 @@ TEST(Layout, PixelsScaleEveryPlaceWithTheDpi) {
     EXPECT_EQ(Pixels(kClientArea).width * kTwipsPerPixel, kClientArea.width);
 }
 
+// Each place of the layout, scaled, shows the part of the picture drawn under it at 96 dpi: its
+// first and last pixels show the place's first and last pixels of the picture.
+TEST(Layout, ThePictureScalesWithThePlacesOfTheControls) {
+    for (const int dpi : {96, 120, 144, 168, 192, 240, 288}) {
+        EXPECT_EQ(PicturePixel(0, dpi), 0) << dpi;
+        for (const Rect& twips : {kClientArea, kTxtPesan, kTxtWaktu, kTbStart, kLabel1}) {
+            const Rect scaled = Pixels(twips, dpi);
+            const Rect drawn = Pixels(twips);
+            EXPECT_EQ(PicturePixel(scaled.left, dpi), drawn.left) << dpi;
+            EXPECT_EQ(PicturePixel(scaled.top, dpi), drawn.top) << dpi;
+            EXPECT_EQ(PicturePixel(scaled.right() - 1, dpi), drawn.right() - 1) << dpi;
+            EXPECT_EQ(PicturePixel(scaled.bottom() - 1, dpi), drawn.bottom() - 1) << dpi;
+        }
+    }
+    for (int x = 0; x < 600; ++x) {
+        EXPECT_EQ(PicturePixel(x, 96), x);
+        EXPECT_EQ(PicturePixel(x, 192), x / 2);
+        for (const int dpi : {120, 144}) {
+            const int p = PicturePixel(x, dpi);
+            EXPECT_LE(Scaled(p * kTwipsPerPixel, dpi), x) << x << " at " << dpi;
+            EXPECT_GT(Scaled((p + 1) * kTwipsPerPixel, dpi), x) << x << " at " << dpi;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pesan::layout

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
 
 // The colour the window's shape is cut with: pixels of exactly this colour are see-through.
 inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
+
+// What a pixel (0x00RRGGBB) of a field shows: itself, unless it is the key colour or the
+// colour the caret, which inverts through `caret_mask`, would turn into the key; then the
+// nearest colour that is neither.
+std::uint32_t VisibleFieldPixel(std::uint32_t pixel, std::uint32_t caret_mask);
 
 // The style of the program's message boxes: one OK button and the icon. A box for a hidden
 // window comes to the front by itself, or it would open behind whatever the user is doing.
@@ -67,6 +73,14 @@ class FmPesan final : private AlarmView {
     void OnDestroy();
     void OnNcDestroy();
 
+    static LRESULT CALLBACK FieldProc(HWND field, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR window);
+    LRESULT HandleFieldMessage(HWND field, UINT message, WPARAM wparam, LPARAM lparam);
+    void OnFieldPaint(HWND field);
+    void OnFieldSetFocus(HWND field);
+    void OnFieldPaste(HWND field);
+    bool OnFieldChar(HWND field, wchar_t c);
+
     void CreateControls();
     void MakeTransparent();
     HWND FieldControl(Field field) const;
@@ -89,6 +103,8 @@ class FmPesan final : private AlarmView {
 
     HINSTANCE instance_;
     Alarm alarm_;
+    // Hidden, it keeps the window off the taskbar.
+    HWND owner_ = nullptr;
     HWND hwnd_ = nullptr;
     HWND TxtPesan = nullptr;
     HWND TxtWaktu = nullptr;
@@ -96,7 +112,14 @@ class FmPesan final : private AlarmView {
     // The toolkit's default name, kept from the design so that code and design name it alike.
     HWND Label1 = nullptr;
     GdiObject<HFONT> font_;
-    GdiObject<HBITMAP> skin_;
+    // The window's dpi, which it is laid out and drawn at.
+    int dpi_ = 96;
+    // The skin's visible part at the window's dpi.
+    GdiObject<HBITMAP> picture_;
+    // The fields' caret, drawn through the caret mask.
+    GdiObject<HBITMAP> caret_;
+    // A typed high surrogate was refused, and the low one that follows it goes too.
+    bool refusing_low_surrogate_ = false;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
 };

@@ -10,27 +10,11 @@ source "$E2E_KIT"
 
 texts=$kit_dir/texts
 mkdir "$texts"
-awk 'BEGIN {
-    split("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor", words)
-    for (i = 0; total < 1048576; i++) {
-        word = words[i % 12 + 1] i " "
-        printf "%s", word
-        total += length(word)
-    }
-}' >"$texts/words-long.txt"
-head -c 1048576 "$texts/words-long.txt" >"$texts/words.txt"
-head -c 32767 "$texts/words.txt" >"$texts/words-kept.txt"
-emoji() {
-    awk -v count="$1" 'BEGIN {
-        # U+1F600 U+1F389 U+1F680 U+1F30D U+1F408, in UTF-8
-        faces[1] = "\360\237\230\200"; faces[2] = "\360\237\216\211"; faces[3] = "\360\237\232\200"
-        faces[4] = "\360\237\214\215"; faces[5] = "\360\237\220\210"
-        for (i = 0; i < count; i++) printf "%s", faces[i % 5 + 1]
-    }'
-}
-emoji 20000 >"$texts/emoji.txt"
+words_text 1048576 >"$texts/words.txt"
+words_text 32767 >"$texts/words-kept.txt"
+emoji_text 20000 >"$texts/emoji.txt"
 # 16,383 emoji are 32,766 units; the next would end on the limit's far side.
-emoji 16383 >"$texts/emoji-kept.txt"
+emoji_text 16383 >"$texts/emoji-kept.txt"
 for text in words emoji; do
     [[ "$(utf16_units "$texts/$text-kept.txt")" == 3276[67] ]] ||
         fail "the test's own $text are wrong"

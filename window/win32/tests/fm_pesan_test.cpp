@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/testing/scripted_clock.h"
+#include "window/field_text.h"
 #include "window/layout.h"
 #include "window/win32/fm_pesan.h"
 
@@ -22,6 +23,7 @@ namespace {
 using pesan::testing::ScriptedClock;
 using namespace pesan::win32;
 namespace layout = pesan::layout;
+namespace field = pesan::field;
 
 // What one message box showed while it was open.
 struct SeenBox {
@@ -280,6 +282,39 @@ std::string Describe(const layout::Rect& r) {
     return Describe(RECT{r.left, r.top, r.right(), r.bottom()});
 }
 
+// Puts `text` on the clipboard, as another program's copy would.
+bool PutOnClipboard(HWND owner, std::wstring_view text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!data) {
+        return false;
+    }
+    auto* const units = static_cast<wchar_t*>(GlobalLock(data));
+    text.copy(units, text.size());
+    units[text.size()] = L'\0';
+    GlobalUnlock(data);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(data);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+    CloseClipboard();
+    if (!put) {
+        GlobalFree(data);
+    }
+    return put;
+}
+
+std::wstring Repeated(std::wstring_view piece, std::size_t times) {
+    std::wstring text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
 // One window on its own scripted clock, as the program creates it.
 struct Fixture {
     ScriptedClock clock{14, 37, 20};
@@ -378,6 +413,39 @@ struct FreeModule {
     void operator()(HMODULE module) const { FreeLibrary(module); }
 };
 
+// Whatever the field draws, the screen never gets the key colour from it: not from the pixel
+// itself, nor where the caret, inverting through its mask, lies over it.
+TEST(VisibleFieldPixel, NeverTheKeyNorTheKeyUnderTheCaretAndOtherwiseThePixelItself) {
+    constexpr std::uint32_t kKey = 0xFFFFFF;
+    // No caret; Wine's field colours (desktop 256F95, text FEFEFE); black on white; one bit.
+    const std::uint32_t masks[] = {0x000000, 0x256F95 ^ 0xFEFEFE, 0xFFFFFF, 0x000001, 0x010101};
+    for (const std::uint32_t mask : masks) {
+        std::vector<std::uint32_t> pixels = {kKey,     kKey ^ mask, 0xFEFEFE, 0xFFFFFE, 0xFEFFFF,
+                                             0x000000, 0x256F95,    0x3096FA, 0x808080};
+        for (std::uint32_t pixel = 0; pixel <= 0xFFFFFF; pixel += 0x030507) {
+            pixels.push_back(pixel);
+        }
+        for (const std::uint32_t pixel : pixels) {
+            SCOPED_TRACE(::testing::Message()
+                         << std::hex << "pixel " << pixel << ", mask " << mask);
+            // A bitmap's unused top byte is not looked at.
+            const std::uint32_t shown = VisibleFieldPixel(0xFF000000 | pixel, mask);
+            EXPECT_NE(shown, kKey);
+            EXPECT_NE(shown ^ mask, kKey);
+            if (pixel != kKey && (pixel ^ mask) != kKey) {
+                EXPECT_EQ(shown, pixel);
+                continue;
+            }
+            // Otherwise the nearest: no channel more than one step away.
+            for (const int shift : {0, 8, 16}) {
+                const int from = static_cast<int>(pixel >> shift & 0xFF);
+                const int to = static_cast<int>(shown >> shift & 0xFF);
+                EXPECT_LE(to > from ? to - from : from - to, 1) << "channel at bit " << shift;
+            }
+        }
+    }
+}
+
 TEST(FmPesanStartUp, SaysWhyItCannotStartAndMakesNoWindow) {
     struct Case {
         const wchar_t* module;  // the instance with the resources; nullptr: this program's own
@@ -420,7 +488,11 @@ TEST(FmPesan, LoadCutsTheFramelessWindowToItsPicture) {
     Fixture f;
     const HWND hwnd = f.Handle();
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
-              static_cast<DWORD>(WS_EX_LAYERED | WS_EX_TOOLWINDOW));
+              static_cast<DWORD>(WS_EX_LAYERED));
+    // Owned by a hidden window, it has no taskbar button.
+    const HWND owner = GetWindow(hwnd, GW_OWNER);
+    EXPECT_NE(owner, nullptr);
+    EXPECT_FALSE(IsWindowVisible(owner));
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     EXPECT_NE(style & WS_POPUP, 0u);
     EXPECT_EQ(style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_SYSMENU |
@@ -445,7 +517,8 @@ TEST(FmPesan, TheWindowAndItsControlsSitAtTheirPlaces) {
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    // The program leaves scaling to Windows, so it always lays itself out at 96 dpi.
+    // The test prefix gives 96 dpi, at which the layout's pixels are the picture's; the real
+    // program at other dpis is tested end to end (win32.ScaledDisplaysAndSelectedText).
     EXPECT_EQ(dpi, 96);
 
     RECT client;
@@ -684,6 +757,20 @@ TEST(FmPesan, AnyMessageIsAnnouncedAsTyped) {
     }
 }
 
+// The longest message a field keeps reaches the box whole, however tall the box then is.
+TEST(FmPesan, TheLongestMessageIsAnnouncedWhole) {
+    const std::wstring message =
+        Repeated(L"lorem ipsum dolor sit amet ", 2000).substr(0, field::kMaxLength);
+    Fixture f;
+    f.window.Show();
+    SetWindowTextW(f.Control(kTxtPesanId), message.c_str());
+    f.Click(kTbStartId);
+    EXPECT_TRUE(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+    ASSERT_EQ(f.boxes.seen.size(), 1u);
+    EXPECT_EQ(f.boxes.seen.front().text.size(), message.size());
+    EXPECT_TRUE(f.boxes.seen.front().text == message);
+}
+
 TEST(FmPesan, APressOnThePictureWithAnyButtonMovesTheWindow) {
     Fixture f;
     f.window.Show();
@@ -724,6 +811,104 @@ TEST(FmPesan, TheCloseAreaEndsTheProgram) {
     EXPECT_TRUE(f.PumpUntil([&] { return f.quit_code.has_value(); }));
     EXPECT_EQ(f.quit_code.value_or(-1), 0);
     EXPECT_EQ(f.boxes.seen.size(), 0u);
+}
+
+TEST(FmPesan, TheFieldThatHadTheFocusGetsItBackWhenTheWindowIsActiveAgain) {
+    for (const int id : {kTxtPesanId, kTxtWaktuId}) {
+        SCOPED_TRACE(::testing::Message() << "control " << id);
+        Fixture f;
+        f.window.Show();
+        SetFocus(f.Control(id));
+        // Another window of the program, as a message box would be, takes the activation.
+        const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 40,
+                                           40, f.Handle(), nullptr, nullptr, nullptr);
+        ASSERT_NE(other, nullptr);
+        SetActiveWindow(other);
+        EXPECT_EQ(GetActiveWindow(), other);
+        EXPECT_NE(GetFocus(), f.Control(id));
+        SetActiveWindow(f.Handle());
+        EXPECT_EQ(GetActiveWindow(), f.Handle());
+        EXPECT_EQ(GetFocus(), f.Control(id));
+        DestroyWindow(other);
+    }
+}
+
+// Both fields keep 32,767 UTF-16 units, the Linux window's limit; a paste that does not fit
+// keeps what fits of its first line, cut where a whole character ends.
+TEST(FmPesan, TheFieldsKeep32767UnitsAndALongerPasteEndsOnAWholeCharacter) {
+    const std::wstring grin = L"\U0001F600";
+    const std::wstring words = Repeated(L"lorem ipsum dolor sit amet ", 40000);
+    struct Case {
+        const char* what;
+        std::wstring before;  // the field's text, with the caret at its end
+        std::wstring pasted;
+        std::wstring kept;
+    };
+    const Case cases[] = {
+        {"a mebibyte of words", L"", words, words.substr(0, field::kMaxLength)},
+        {"20,000 emoji", L"", Repeated(grin, 20000), Repeated(grin, 16383)},
+        {"emoji after one letter", L"a", Repeated(grin, 20000), L"a" + Repeated(grin, 16383)},
+        {"emoji after two letters", L"ab", Repeated(grin, 20000), L"ab" + Repeated(grin, 16382)},
+        {"two lines", L"", L"Rapat\r\npagi", L"Rapat"},
+        {"into a full field", Repeated(L"x", 32767), L"y", Repeated(L"x", 32767)},
+    };
+    for (const int id : {kTxtPesanId, kTxtWaktuId}) {
+        Fixture f;
+        f.window.Show();
+        const HWND field = f.Control(id);
+        EXPECT_EQ(SendMessageW(field, EM_GETLIMITTEXT, 0, 0),
+                  static_cast<LRESULT>(field::kMaxLength));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "control " << id << ", " << c.what);
+            SetWindowTextW(field, c.before.c_str());
+            SetFocus(field);
+            SendMessageW(field, EM_SETSEL, c.before.size(), c.before.size());
+            ASSERT_TRUE(PutOnClipboard(f.Handle(), c.pasted));
+            SendMessageW(field, WM_PASTE, 0, 0);
+            const std::wstring kept = f.Text(id);
+            EXPECT_EQ(kept.size(), c.kept.size());
+            EXPECT_TRUE(kept == c.kept)
+                << "ends with U+" << std::hex << (kept.empty() ? 0 : static_cast<int>(kept.back()));
+        }
+        // With no text to be had from the clipboard, the selection stays: none at all, or text
+        // promised by an owner that then gives none.
+        for (const bool promised : {false, true}) {
+            SetWindowTextW(field, L"Rapat");
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            ASSERT_TRUE(OpenClipboard(f.Handle()));
+            EmptyClipboard();
+            if (promised) {
+                SetClipboardData(CF_UNICODETEXT, nullptr);
+            }
+            CloseClipboard();
+            SendMessageW(field, WM_PASTE, 0, 0);
+            EXPECT_EQ(f.Text(id), L"Rapat") << "control " << id << ", promised " << promised;
+        }
+    }
+}
+
+// A character typed where only half of it fits is refused whole, and typing goes on.
+TEST(FmPesan, AnEmojiTypedWhereOnlyHalfOfItFitsIsRefusedWhole) {
+    Fixture f;
+    f.window.Show();
+    const HWND field = f.Control(kTxtPesanId);
+    const auto type_at_end = [&](std::wstring_view text) {
+        const auto end = static_cast<WPARAM>(GetWindowTextLengthW(field));
+        SendMessageW(field, EM_SETSEL, end, end);
+        for (const wchar_t c : text) {
+            SendMessageW(field, WM_CHAR, c, 1);
+        }
+    };
+    SetFocus(field);
+    SetWindowTextW(field, Repeated(L"x", 32765).c_str());
+    type_at_end(L"\U0001F600");
+    EXPECT_EQ(f.Text(kTxtPesanId), Repeated(L"x", 32765) + L"\U0001F600");
+
+    SetWindowTextW(field, Repeated(L"x", 32766).c_str());
+    type_at_end(L"\U0001F600");
+    EXPECT_EQ(f.Text(kTxtPesanId), Repeated(L"x", 32766));
+    type_at_end(L"y");
+    EXPECT_EQ(f.Text(kTxtPesanId), Repeated(L"x", 32766) + L"y");
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ count() { grep -cE "$1" <<<"$resources" || true; }
 (($(count '^1 VERSIONINFO') == 1)) || fail "no version block"
 (($(count '^1 24 /\* RT_MANIFEST \*/') == 1)) || fail "no manifest"
 
-step "the manifest asks for common controls 6 and no DPI awareness"
+step "the manifest asks for common controls 6 and is aware of the system's dpi"
 grep -q 'Microsoft.Windows.Common-Controls""[[:space:]]*version=""6.0.0.0' <<<"$resources" ||
     fail "the manifest does not ask for common controls 6"
-grep -q '<dpiAware[^>]*>false</dpiAware>' <<<"$resources" || fail "the manifest is not DPI unaware"
+grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$resources" || fail "the manifest is not dpi-aware"
+# Per-monitor awareness would ask for WM_DPICHANGED, which the window does not handle.
+! grep -qiE 'PerMonitor|<dpiAware[^>]*>[^<]*per' <<<"$resources" ||
+    fail "the manifest asks for per-monitor awareness"

@@ -30,7 +30,7 @@ up_to_start() {
     read -r _ _ width height < <(place FmPesan)
     [[ "$(window_size "$window")" == "$width $height" ]] ||
         fail "the window is $(window_size "$window"), not $width x $height"
-    skips_taskbar "$window" || fail "the window asks for a taskbar button: $(window_state "$window")"
+    skips_taskbar "$window" --not-pager || fail "the window asks for a taskbar button: $(window_state "$window")"
 
     step "the drawing shows and takes the pointer; its white shows the backdrop and lets it through"
     wait_until 20 shows_picture "$window" || true # the first paint
