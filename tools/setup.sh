@@ -16,8 +16,8 @@ desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-b
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
-# without it Wine polls, and a paste just after another program has taken the clipboard can
-# wait for ever for Wine's own clipboard window.
+# without it Wine polls, and a paste just after another program had taken the clipboard was
+# seen to wait for ever.
 windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
                  wine wine32:i386 libxfixes3:i386)
 

@@ -1218,9 +1218,14 @@ drag() {
 # ---- The clipboard (xclip). ----------------------------------------------------------------------
 
 # clipboard_holds FILE: the clipboard offers FILE's text (UTF-8), until a program copies.
+# Ready when xclip says it owns the clipboard: reading a long text back to see would keep xclip
+# busy while the program under test asks for it (Wine then gives up and takes other text).
+_kit_clipboards=0
 clipboard_holds() {
-    spawn xclip -quiet -selection clipboard -i "$1"
-    wait_until 10 _kit_clipboard_is "$1" || fail "xclip did not take the clipboard"
+    local log=$kit_dir/xclip-$((++_kit_clipboards)).log
+    spawn --out "$log" xclip -quiet -selection clipboard -i "$1"
+    wait_until 10 grep -q '^Waiting for selection requests' "$log" ||
+        fail "xclip did not take the clipboard: $(cat "$log")"
 }
 
 _kit_clipboard_is() {
