@@ -4,22 +4,27 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
-linux_window=(qt6-base-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev fonts-wine fonts-dejavu-core)
+linux_window=(qt6-base-dev qt6-base-private-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev libwayland-dev
+              plasma-wayland-protocols fonts-wine fonts-dejavu-core)
 headless_run=(xvfb imagemagick)
 linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils
              xclip tzdata procps)
+# The desktops the tests meet, each nested on Xvfb with its Xwayland; KWin's title bars are
+# Breeze's, as on KDE Plasma. dbus for KWin's and mutter's session bus, util-linux for the
+# sessions' private namespaces.
+desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
-# without it Wine polls, and a paste just after another program has taken the clipboard can
-# wait for ever for Wine's own clipboard window.
+# without it Wine polls, and a paste just after another program had taken the clipboard was
+# seen to wait for ever.
 windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
                  wine wine32:i386 libxfixes3:i386)
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
-test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${artwork[@]}"
-              "${packaging[@]}" "${windows_program[@]}") ;;
+test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${desktops[@]}"
+              "${artwork[@]}" "${packaging[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

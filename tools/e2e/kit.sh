@@ -17,13 +17,15 @@
 #   E2E_PROGRAM     qt or win32: which program program_start starts
 #   E2E_EXE         that program: build/pesan, or build-win32/pesan.exe (missing: a skip, 77)
 #   E2E_SKIN        the skin picture
-#   E2E_SKIN_CHECK  E2E_BACKDROP: the kit's tools
+#   E2E_SKIN_CHECK  E2E_BACKDROP  E2E_DESKTOP_BACKDROP  E2E_TEXT_WIDTH: the kit's tools
 #   E2E_OUTPUT      the test's folder (default: a new temporary one)
 
 if [[ -n ${E2E_BUILD:-} ]]; then
     : "${E2E_PROGRAM:=qt}" "${E2E_EXE:=$E2E_BUILD/pesan}"
     : "${E2E_SKIN:=$(dirname "${BASH_SOURCE[0]}")/../../assets/skin.bmp}"
     : "${E2E_SKIN_CHECK:=$E2E_BUILD/tools/e2e/skin_check}" "${E2E_BACKDROP:=$E2E_BUILD/tools/e2e/backdrop}"
+    : "${E2E_TEXT_WIDTH:=$E2E_BUILD/tools/e2e/text_width}"
+    : "${E2E_DESKTOP_BACKDROP:=$E2E_BUILD/tools/e2e/desktop_backdrop}"
 fi
 for _kit_variable in E2E_PROGRAM E2E_EXE E2E_SKIN E2E_SKIN_CHECK E2E_BACKDROP; do
     if [[ -z ${!_kit_variable:-} ]]; then
@@ -113,7 +115,13 @@ wine_colour() {
 
 # ---- The test's folder, its steps and its end. --------------------------------------------------
 
-if [[ -n ${E2E_OUTPUT:-} ]]; then
+# The script's own arguments, for starting it again in private namespaces.
+_kit_script_args=("$@")
+
+if [[ -n ${_KIT_PRIVATE:-} ]]; then
+    # Made, and kept in sight, before the script was started again in private namespaces.
+    kit_dir=$E2E_OUTPUT
+elif [[ -n ${E2E_OUTPUT:-} ]]; then
     kit_dir=$E2E_OUTPUT
     rm -rf "$kit_dir"
     mkdir -p "$kit_dir"
@@ -151,8 +159,22 @@ fail() {
     else
         echo "FAIL before the first step: $*" >&2
     fi
+    if ((${#_kit_later[@]})); then
+        printf '  (and earlier at %s)\n' "${_kit_later[@]}" >&2
+    fi
     _kit_record_failure
     exit 1
+}
+
+# fail_later WHAT_WAS_SEEN: a failure that the rest of the road does not hang on: the test goes
+# on, to find what else is wrong, and fails at its end. The screen is kept as failure-STEP.png.
+_kit_later=()
+fail_later() {
+    _kit_later+=("step $_kit_steps ($_kit_step): $*")
+    echo "FAIL at step $_kit_steps ($_kit_step), going on: $*" >&2
+    if [[ -n $_kit_screenshot_with ]]; then
+        screenshot "$kit_dir/failure-$_kit_steps.png" 2>/dev/null || true
+    fi
 }
 
 # What a failure keeps: the screen at that moment, the windows, the program's output.
@@ -161,7 +183,10 @@ _kit_record_failure() {
     if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
-    [[ $_kit_windows_with == x11 ]] && xwininfo -root -tree >"$kit_dir/windows.txt" 2>&1
+    case $_kit_desktop in
+    sway | kwin) "_kit_${_kit_desktop}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
+    esac
+    [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
         local status=0
         wait "$_kit_program" || status=$?
@@ -183,13 +208,19 @@ _kit_end() {
     if ((status != 0 && status != 77)) && ! $_kit_failed; then
         echo "FAIL at step $_kit_steps ($_kit_step): ${_kit_error:-the script ended with status $status}" >&2
         _kit_record_failure
+    elif ((status == 0 && ${#_kit_later[@]})); then
+        echo "FAIL: the road went to its end, but ${#_kit_later[@]} of its checks failed:" >&2
+        printf '  at %s\n' "${_kit_later[@]}" >&2
+        _kit_record_failure
+        status=1
     fi
     program_stop
     [[ $E2E_PROGRAM == win32 ]] && _kit_wine_settings_back
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
-        rm -rf "$kit_dir"
+        # In private namespaces the folder may be a mount point, which stays, emptied.
+        rm -rf "$kit_dir" 2>/dev/null || find "$kit_dir" -mindepth 1 -delete
     else
         echo "Screenshots and logs kept in $kit_dir" >&2
     fi
@@ -261,20 +292,35 @@ probe() {
 
 # ---- Display sessions. ---------------------------------------------------------------------------
 #
-# kit_session KIND [--wm] [--backdrop RRGGBB] [--size WxH] starts a display server of the test's
-# own, stopped with everything the test started when it ends:
-#   xvfb    a virtual X server; --wm adds a window manager (openbox)
+# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] [--scale N]
+# [--no-alpha-visual] starts a display server of the test's own, stopped with everything the test
+# started when it ends:
+#   xvfb    a virtual X server; --wm adds a window manager (openbox); --no-alpha-visual leaves
+#           out the Composite extension and with it the visuals with alpha, as older servers do
 #   weston  weston's headless compositor, on Wayland
+#   mutter, kwin, sway
+#           the compositors of GNOME, KDE Plasma and sway, each nested in a window of a virtual
+#           X server (which takes xdotool's input and gives the screenshots), with Xwayland.
+#           The program runs on Wayland, or with --xwayland through Xwayland. The whole test
+#           runs in private namespaces (below), so that their Xwayland is never another's.
+#           --scale N: the compositor's output scale, for the program on Wayland; the kit's
+#           places and sizes stay the screen's pixels.
 # A session of another kind is a function _kit_start_KIND SIZE WM BACKDROP that starts its
 # server, exports what a program needs to reach it, and sets _kit_screenshot_with (a function
 # that saves the screen as a PNG) and _kit_windows_with (x11 where windows can be looked up
-# with X11's tools, empty where the compositor keeps them to itself).
+# with X11's tools, the name of a compositor that the kit can ask, empty where the compositor
+# keeps them to itself).
 
 _kit_pids=()
 _kit_screenshot_with=""
 _kit_windows_with=""
 _kit_backdrop=""
 _kit_size=""
+_kit_xwayland=false
+_kit_scale=1
+_kit_xvfb_options=()
+# Where xdotool's input goes, when not to the program's own display (a nested compositor's).
+_kit_input_display=""
 
 kit_session() {
     local kind=$1 wm=false backdrop="" size=1280x1024
@@ -282,8 +328,11 @@ kit_session() {
     while (($#)); do
         case $1 in
         --wm) wm=true ;;
+        --xwayland) _kit_xwayland=true ;;
         --backdrop) backdrop=$2 && shift ;;
         --size) size=$2 && shift ;;
+        --scale) _kit_scale=$2 && shift ;;
+        --no-alpha-visual) _kit_xvfb_options+=(-extension Composite) ;;
         *) fail "kit_session: unknown option $1" ;;
         esac
         shift
@@ -291,6 +340,9 @@ kit_session() {
     declare -F "_kit_start_$kind" >/dev/null || fail "kit_session: no session of the kind $kind"
     _kit_size=$size
     _kit_backdrop=$backdrop
+    if ((_kit_scale != 1)) && { [[ $kind == xvfb || $kind == weston ]] || $_kit_xwayland; }; then
+        fail "kit_session: --scale is for the program on a desktop's Wayland"
+    fi
     "_kit_start_$kind" "$size" "$wm" "$backdrop"
 }
 
@@ -345,7 +397,7 @@ _kit_start_xvfb() {
     local size=$1 wm=$2 backdrop=$3 number
     # Xvfb picks a free display itself and writes its number to the pipe.
     mkfifo "$kit_dir/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${_kit_xvfb_options[@]}" \
         3>"$kit_dir/displayfd" >"$kit_dir/xvfb.log" 2>&1 </dev/null &
     _kit_pids+=($!)
     read -r -t 60 number <"$kit_dir/displayfd" || fail "Xvfb did not start"
@@ -394,6 +446,355 @@ _kit_weston_screenshot() {
     mv "$shots"/wayland-screenshot-*.png "$1"
 }
 
+# ---- The desktops: mutter, KWin and sway, nested on Xvfb. -----------------------------------------
+#
+# Each compositor starts an Xwayland of its own at the first free display from :0 (sway's only
+# up to :32), and finds its sockets and locks in /tmp: a desktop session therefore starts the
+# whole test again in private namespaces, before its first step: a mount namespace with a /tmp
+# of its own (and a /var/lib/xkb, where X servers keep the keymaps they compile, by display
+# number), a network namespace (X11's abstract sockets), and a process namespace, which ends
+# every process of the session with the test however the test ends. The script and the build
+# must therefore lie outside /tmp.
+
+_kit_desktop=""
+_kit_desktop_log=""
+
+_kit_private_namespaces() {
+    [[ -n ${_KIT_PRIVATE:-} ]] && return
+    ((_kit_steps == 0 && _kit_starts == 0 && ${#_kit_pids[@]} == 0)) ||
+        fail "kit_session: a desktop session starts before anything else of the test"
+    command -v unshare >/dev/null || fail "unshare (util-linux) is not installed"
+    unshare --mount --net --pid --fork true 2>/dev/null ||
+        fail "cannot make private namespaces here (unshare needs root): $(unshare --mount --net --pid --fork true 2>&1)"
+    local script
+    script=$(realpath "$0")
+    export _KIT_PRIVATE=1 E2E_OUTPUT=$kit_dir
+    trap - EXIT ERR
+    # The test's folder stays in sight, if it is in /tmp, through a descriptor kept open on it.
+    exec unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private -- \
+        bash -c 'dir=$1 && shift && exec 9<"$dir" &&
+            mount -t tmpfs -o mode=1777 pesan-test-tmp /tmp &&
+            mount -t tmpfs pesan-test-xkb /var/lib/xkb &&
+            if [[ $dir == /tmp/* ]]; then mkdir -p "$dir" && mount --bind --no-canonicalize /proc/self/fd/9 "$dir"; fi &&
+            exec 9<&- && exec "$@"' kit-private "$kit_dir" bash "$script" "${_kit_script_args[@]}"
+}
+
+# _kit_desktop_begin NAME SIZE WM: the namespaces, the X server the compositor is nested in,
+# and what the compositor and its clients share.
+_kit_desktop_begin() {
+    local name=$1 size=$2 wm=$3 command=$4
+    $wm && fail "$name is its own window manager: no --wm"
+    command -v "$command" >/dev/null || fail "$command is not installed (tools/setup.sh test installs it)"
+    _kit_private_namespaces
+    _kit_desktop=$name
+    _kit_desktop_log=$kit_dir/$name.log
+    _kit_drag_slack=2
+    _kit_start_xvfb "$size" false ""
+    _kit_input_display=$DISPLAY
+    _kit_screenshot_with=_kit_nested_screenshot
+    _kit_windows_with=""
+    # The program's own runtime folder; the compositor has another, made by its session.
+    export XDG_RUNTIME_DIR=/tmp/runtime-root
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -m 700 /tmp/runtime-desktop
+    # The desktop's session bus, which KWin and mutter need, and programs find.
+    spawn dbus-daemon --session --nofork --nopidfile --address=unix:path=/tmp/session-bus
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/session-bus
+    wait_until 10 test -S /tmp/session-bus || fail "the session bus did not start"
+}
+
+# _kit_desktop_ready SOCKET: waits for the compositor's Wayland socket and its Xwayland, then
+# points the program at one or the other.
+_kit_desktop_ready() {
+    local socket=$1 xwayland
+    wait_until 30 _kit_desktop_socket "$socket" ||
+        fail "$_kit_desktop did not start: $(_kit_desktop_last_words)"
+    wait_until 30 _kit_xwayland_display ||
+        fail "$_kit_desktop started no Xwayland: $(_kit_desktop_last_words)"
+    xwayland=$(_kit_xwayland_display)
+    WAYLAND_DISPLAY=$(_kit_desktop_socket "$socket")
+    export WAYLAND_DISPLAY DISPLAY=$xwayland
+    if $_kit_xwayland; then
+        export QT_QPA_PLATFORM=xcb
+        _kit_windows_with=x11
+    else
+        export QT_QPA_PLATFORM=wayland
+        # Each compositor's own way to see windows: below.
+        _kit_windows_with=$_kit_desktop
+    fi
+}
+
+_kit_xwayland_answers() {
+    wait_until 30 xdpyinfo || fail "$_kit_desktop's Xwayland at $DISPLAY does not answer: $(xdpyinfo 2>&1 | head -n 1)"
+}
+
+_kit_desktop_socket() {
+    local found
+    for found in /tmp/runtime-desktop/$1; do
+        [[ -S $found ]] && echo "$found" && return
+    done
+    return 1
+}
+
+# Xwayland's display: any but the nested X server's.
+_kit_xwayland_display() {
+    local socket
+    for socket in /tmp/.X11-unix/X*; do
+        [[ -S $socket && :${socket##*/X} != "$_kit_input_display" ]] && echo ":${socket##*/X}" && return
+    done
+    return 1
+}
+
+_kit_desktop_last_words() {
+    if [[ -n ${_kit_pids[-1]:-} ]] && ! kill -0 "${_kit_pids[-1]}" 2>/dev/null; then
+        echo "it ended;"
+    fi
+    tail -n 5 "$_kit_desktop_log" 2>/dev/null | tr '\n' ' '
+}
+
+_kit_nested_screenshot() {
+    DISPLAY=$_kit_input_display import -window root "$1"
+}
+
+# The backdrops, both of that colour over the whole screen and counting their presses: an X
+# window of the desktop's type, beneath every other (not on sway, which would tile it), and a
+# Wayland window above it, as the application that the user works in would lie beneath the
+# program: backdrop_presses x11|wayland. A click that reaches the Wayland one raises it over the
+# program, which end_wayland_backdrop then shows again.
+_kit_wayland_backdrop=""
+
+_kit_desktop_backdrop() {
+    local width height
+    _kit_backdrop=$1
+    read -r width height < <(screen_size)
+    if [[ $_kit_desktop != sway ]]; then
+        spawn --out "$kit_dir/backdrop.id" "$E2E_BACKDROP" "$1"
+        wait_until 60 test -s "$kit_dir/backdrop.id" || fail "the X backdrop did not show"
+        spawn --out "$kit_dir/backdrop-x11.log" stdbuf -oL xev -id "$(backdrop_window)" -event button
+    fi
+    spawn --out "$kit_dir/backdrop-wayland.log" env QT_QPA_PLATFORM=wayland "$E2E_DESKTOP_BACKDROP" "$1"
+    _kit_wayland_backdrop=${_kit_pids[-1]}
+    wait_until 30 grep -q '^shown' "$kit_dir/backdrop-wayland.log" ||
+        fail "the backdrop did not show: $(tail -n 3 "$kit_dir/backdrop-wayland.log" | tr '\n' ' ')"
+    # Once maximized: its colour in the middle and at the foot of the screen.
+    wait_until 10 _kit_screen_shows "$1" $((width / 2)) $((height / 2)) 20 $((height - 20)) \
+        $((width - 20)) $((height - 20)) || fail "the backdrop does not fill the screen"
+}
+
+# _kit_screen_shows RRGGBB X Y...: the screen shows that colour at each point.
+_kit_screen_shows() {
+    local colour=${1^^} shot=$kit_dir/backdrop.png
+    shift
+    screenshot "$shot" || return 1
+    while (($#)); do
+        [[ "$(convert "$shot" -format "%[hex:p{$1,$2}]" info:)" == "$colour" ]] || return 1
+        shift 2
+    done
+}
+
+# backdrop_presses x11|wayland: how many presses that backdrop of a desktop session has had.
+backdrop_presses() {
+    case $1 in
+    x11) grep -c '^ButtonPress' "$kit_dir/backdrop-x11.log" 2>/dev/null || true ;;
+    wayland) grep -c '^press' "$kit_dir/backdrop-wayland.log" || true ;;
+    *) fail "backdrop_presses: x11 or wayland, not $1" ;;
+    esac
+}
+
+# end_wayland_backdrop: closes the Wayland backdrop; the X one, or the desktop, stays beneath.
+end_wayland_backdrop() {
+    kill "$_kit_wayland_backdrop" 2>/dev/null
+    wait "$_kit_wayland_backdrop" 2>/dev/null || true
+}
+
+_kit_start_mutter() {
+    local size=$1 wm=$2 backdrop=$3
+    _kit_desktop_begin mutter "$size" "$wm" mutter
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop \
+        MUTTER_DEBUG_DUMMY_MODE_SPECS="$size" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$_kit_scale" \
+        mutter --nested --wayland --wayland-display pesan-desktop
+    wait_until 30 compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' ||
+        fail "mutter did not start: $(_kit_desktop_last_words)"
+    XAUTHORITY=$(compgen -G '/tmp/runtime-desktop/.mutter-Xwaylandauth.*' | head -n 1)
+    export XAUTHORITY
+    _kit_desktop_ready pesan-desktop
+    _kit_xwayland_answers
+    _kit_desktop_backdrop "${backdrop:-000000}"
+}
+
+_kit_start_kwin() {
+    local size=$1 wm=$2 backdrop=$3
+    _kit_desktop_begin kwin "$size" "$wm" kwin_wayland
+    # A copy without the file capability cap_sys_resource, which a sandbox may refuse to grant;
+    # it must keep its name.
+    mkdir /tmp/kwin && cp /usr/bin/kwin_wayland /tmp/kwin/kwin_wayland
+    # Software painting: the nested X server has no GPU. No screen locker: it breaks after a
+    # few idle minutes in a session like this. Its width and height are logical pixels.
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop KWIN_COMPOSE=Q \
+        /tmp/kwin/kwin_wayland --x11-display "$_kit_input_display" --width $((${size%x*} / _kit_scale)) \
+        --height $((${size#*x} / _kit_scale)) --scale "$_kit_scale" --xwayland --no-lockscreen \
+        --socket pesan-desktop
+    _kit_desktop_ready pesan-desktop
+    _kit_xwayland_answers
+    wait_until 30 _kit_kwin_windows || fail "KWin's scripting does not answer: $(_kit_desktop_last_words)"
+    _kit_desktop_backdrop "${backdrop:-000000}"
+}
+
+_kit_start_sway() {
+    local size=$1 wm=$2 backdrop=$3 user=nobody
+    _kit_desktop_begin sway "$size" "$wm" sway
+    # sway refuses to run as root.
+    chown "$user:" /tmp/runtime-desktop
+    # The backdrop, tiled alone, fills the screen without a frame.
+    cat >/tmp/sway.conf <<CONF
+output * bg #${backdrop:-000000} solid_color
+output X11-1 mode $size scale $_kit_scale
+for_window [app_id="^pesan-backdrop\$"] border none
+CONF
+    chmod 644 /tmp/sway.conf
+    spawn --out "$_kit_desktop_log" env XDG_RUNTIME_DIR=/tmp/runtime-desktop HOME=/tmp \
+        WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups sway --config /tmp/sway.conf
+    _kit_desktop_ready 'wayland-[0-9]*'
+    # Its Xwayland, started as that user, lets in that user alone.
+    wait_until 30 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+        xhost +si:localuser:root || fail "sway's Xwayland does not answer its own user"
+    _kit_xwayland_answers
+    SWAYSOCK=$(compgen -G '/tmp/runtime-desktop/sway-ipc.*.sock' | head -n 1) ||
+        fail "sway has no IPC socket"
+    export SWAYSOCK
+    _kit_desktop_backdrop "${backdrop:-000000}"
+}
+
+# ---- Windows on sway, from its tree, and on KWin, from its scripting. -------------------------------
+#
+# _kit_sway_windows, _kit_kwin_windows: the compositor's shown windows, one a line, in the order
+# they are stacked (the front one last) and with tabs between
+#   ID TITLE X Y WIDTH HEIGHT KIND X11_ID FOCUSED SKIPS_TASKBAR FX FY FWIDTH FHEIGHT
+# X.. HEIGHT the window's own area, FX.. FHEIGHT with the compositor's frame and title bar (KIND:
+# floating_con or con on sway, window on KWin; SKIPS_TASKBAR: true, false or unknown). The
+# windows of X clients are among them, with their X11_ID.
+
+_kit_sway_windows() {
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def shown(node, floating=False):
+    for child in node.get("nodes", []):
+        yield from shown(child)
+    for child in node.get("floating_nodes", []):
+        yield from shown(child, True)
+    if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("visible", True):
+        yield node
+for node in shown(json.load(sys.stdin)):
+    r, w = node["rect"], node["window_rect"]
+    print("\t".join(str(v) for v in (node["id"], node.get("name") or "", r["x"] + w["x"],
+        r["y"] + w["y"], w["width"], w["height"], node["type"], node.get("window") or "",
+        str(node.get("focused")).lower(), "unknown", r["x"], r["y"], r["width"], r["height"])))
+'
+}
+
+_kit_kwin_script=0
+
+# _kit_kwin_run JAVASCRIPT: runs a script in KWin, printing what it prints.
+_kit_kwin_run() {
+    local script=/tmp/kwin-query-$((++_kit_kwin_script)).js marker id
+    marker="pesan-query-$_kit_kwin_script-$RANDOM"
+    printf 'function out(line) { print("%s " + line); }\n%s\nout("end");\n' "$marker" "$1" >"$script"
+    id=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript "string:$script" "string:$marker" | awk '{ print $2 }') || return 1
+    dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null || return 1
+    wait_until 10 grep -q "js: $marker end" "$_kit_desktop_log" || return 1
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.unloadScript "string:$marker" >/dev/null
+    sed -n "/^js: $marker end\$/d; s/^js: $marker //p" "$_kit_desktop_log"
+}
+
+_kit_kwin_windows() {
+    _kit_kwin_run '
+var stack = workspace.clientList().slice().sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+for (var i = 0; i < stack.length; ++i) {
+    var w = stack[i];
+    if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
+    // The surface of a Wayland window is its own area (KWin 5.27 tells no client geometry).
+    var c = w.bufferGeometry, f = w.frameGeometry;
+    out([w.internalId, w.caption, Math.round(c.x), Math.round(c.y), Math.round(c.width),
+         Math.round(c.height), "window", w.windowId || "", workspace.activeClient === w,
+         w.skipTaskbar, Math.round(f.x), Math.round(f.y), Math.round(f.width),
+         Math.round(f.height)].join("\t"));
+}'
+}
+
+_kit_table_window() {
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v id="$1" '$1 == id { print; found = 1 } END { exit !found }'
+}
+
+_kit_table_visible_window() {
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' -v title="$1" '$2 == title { print $1; found = 1; exit } END { exit !found }'
+}
+
+# (The compositors tell places in logical pixels, the screen's divided by the output scale.)
+_kit_table_window_geometry() {
+    local line
+    line=$(_kit_table_window "$1") || return 1
+    awk -F '\t' -v s="$_kit_scale" '{ print $3 * s, $4 * s, $5 * s, $6 * s }' <<<"$line"
+}
+
+_kit_table_frame_geometry() {
+    local line
+    line=$(_kit_table_window "$1") || return 1
+    awk -F '\t' -v s="$_kit_scale" '{ print $11 * s, $12 * s, $13 * s, $14 * s }' <<<"$line"
+}
+
+_kit_table_has_focus() {
+    [[ "$(_kit_table_window "$1" | cut -f 9)" == true ]]
+}
+
+_kit_table_focused_window() {
+    "_kit_${_kit_desktop}_windows" | awk -F '\t' '$9 == "true" { print $1 " (" $2 ")" }'
+}
+
+_kit_table_is_unmapped() {
+    ! _kit_table_window "$1" >/dev/null
+}
+
+_kit_table_is_frontmost() {
+    [[ "$("_kit_${_kit_desktop}_windows" | awk -F '\t' '$7 != "con" { last = $1 } END { print last }')" == "$1" ]]
+}
+
+_kit_table_skips_taskbar() {
+    [[ "$(_kit_table_window "$1" | cut -f 10)" == true ]]
+}
+
+_kit_table_is_floating() {
+    [[ "$(_kit_table_window "$1" | cut -f 7)" != con ]]
+}
+
+for _kit_query in visible_window window_geometry frame_geometry has_focus focused_window is_unmapped \
+    is_frontmost skips_taskbar is_floating; do
+    eval "_kit_sway_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
+    eval "_kit_kwin_$_kit_query() { _kit_table_$_kit_query \"\$@\"; }"
+done
+
+# ---- The program's window on mutter, natively: found by its picture. -------------------------------
+
+_kit_mutter_visible_window() {
+    [[ $1 == Form1 ]] || fail "on mutter natively only the program's own window can be found"
+    _kit_mutter_window_geometry Form1 >/dev/null && echo Form1
+}
+
+_kit_mutter_window_geometry() {
+    local shot=$kit_dir/locate.png x y w h
+    read -r _ _ w h < <(place FmPesan)
+    screenshot "$shot" || return 1
+    read -r x y < <("$E2E_SKIN_CHECK" locate "$shot" "$E2E_SKIN" --scale "$_kit_scale" 2>/dev/null) ||
+        return 1
+    echo "$x $y $((w * _kit_scale)) $((h * _kit_scale))"
+}
+
+_kit_mutter_is_unmapped() {
+    ! _kit_mutter_window_geometry "$1" >/dev/null
+}
+
 # backdrop_window: the backdrop's X window id.
 backdrop_window() {
     cat "$kit_dir/backdrop.id"
@@ -419,6 +820,24 @@ program_start() {
     setsid env "${environment[@]}" "$@" "${_kit_command[@]}" \
         >>"$kit_dir/program.log" 2>&1 </dev/null &
     _kit_program=$!
+}
+
+# A clock for the program that the test sets while it runs: program_start "${faked_clock[@]}",
+# then set_faked_clock "YYYY-MM-DD hh:mm:ss" (local time) whenever the program's clock is to
+# read that time, from then on running at the real pace. Monotonic time, which timers use, stays
+# real.
+_kit_faked_clock_file=$kit_dir/faked-clock
+faked_clock=(LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+    FAKETIME_TIMESTAMP_FILE="$_kit_faked_clock_file" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
+
+set_faked_clock() {
+    local target now offset
+    target=$(date -d "$1" +%s) || fail "set_faked_clock: no time $1"
+    now=$(date +%s)
+    offset=$((target - now))
+    # Replaced whole, so that the program never reads half a line.
+    echo "$( ((offset < 0)) || echo +)$offset" >"$_kit_faked_clock_file.new"
+    mv "$_kit_faked_clock_file.new" "$_kit_faked_clock_file"
 }
 
 program_running() {
@@ -457,6 +876,61 @@ program_stop() {
     _kit_program_leftovers || true
 }
 
+# ---- Windows, by the ids that visible_window gives. ---------------------------------------------
+#
+# On X11 (and through Xwayland) with X11's tools; natively on a compositor that the kit can ask
+# (sway, KWin), from the compositor; on mutter natively, where no client may ask, only the
+# program's window, found by its picture on the screen. session_tells says what can be seen.
+
+# _kit_input XDOTOOL_ARGUMENTS...: the pointer and the keyboard, as a user's, to the session.
+_kit_input() {
+    DISPLAY=${_kit_input_display:-$DISPLAY} xdotool "$@"
+}
+
+_kit_window_query() {
+    local query=$1
+    shift
+    declare -F "_kit_${_kit_windows_with}_$query" >/dev/null ||
+        fail "this session cannot tell a window's ${query//_/ }"
+    "_kit_${_kit_windows_with}_$query" "$@"
+}
+
+# session_tells WHAT: whether the session lets the test see it:
+#   focus     which window has the keyboard
+#   taskbar   whether a window is out of the task list (X11: what the window asks for)
+#   stacking  which window is in front
+#   boxes     the place and size of windows other than the program's
+#   floating  whether a window floats (on a tiling compositor)
+session_tells() {
+    local with=$_kit_windows_with
+    case $1 in
+    focus | boxes) [[ $with == x11 || $with == sway || $with == kwin ]] ;;
+    # sway keeps no task list, and its Xwayland drops the state that asks to be left out of one.
+    taskbar) [[ ($with == x11 && $_kit_desktop != sway) || $with == kwin ]] ;;
+    stacking) [[ $with == sway || $with == kwin ]] || { [[ $with == x11 ]] && _kit_x11_stacking_known; } ;;
+    floating) [[ $with == sway || ($with == x11 && $_kit_desktop == sway) ]] ;;
+    *) fail "session_tells: nothing called $1" ;;
+    esac
+}
+
+window_geometry() { _kit_window_query window_geometry "$@"; }
+frame_geometry() { _kit_window_query frame_geometry "$@"; }
+has_focus() { _kit_window_query has_focus "$@"; }
+is_unmapped() { _kit_window_query is_unmapped "$@"; }
+skips_taskbar() { _kit_window_query skips_taskbar "$@"; }
+is_frontmost() { _kit_window_query is_frontmost "$@"; }
+is_floating() { _kit_window_query is_floating "$@"; }
+
+# on_x11 COMMAND...: runs a window helper on an X11 window (an X client's, through Xwayland)
+# whatever the session's own windows are.
+on_x11() {
+    local _kit_windows_with=x11
+    "$@"
+}
+
+# focused_window: what has the keyboard, for a failure's report.
+focused_window() { _kit_window_query focused_window; }
+
 # ---- Windows on X11 (xdotool, xprop, xwininfo), by their ids. -------------------------------------
 
 _kit_x11_screenshot() {
@@ -469,7 +943,7 @@ _kit_x11_visible_window() {
 
 # window_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen, without the window manager's frame.
 # (xdotool's position of a framed window is off by the frame's top and left.)
-window_geometry() {
+_kit_x11_window_geometry() {
     xwininfo -id "$1" 2>/dev/null | awk -F: '
         /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
         /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
@@ -477,9 +951,14 @@ window_geometry() {
 }
 
 # frame_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen with the window manager's frame, its
-# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own.
-frame_geometry() {
+# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own. (sway, which
+# frames X windows without telling them, is asked.)
+_kit_x11_frame_geometry() {
     local x y w h left=0 right=0 top=0 bottom=0 extents
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" frame_geometry
+        return
+    fi
     read -r x y w h < <(window_geometry "$1") || return 1
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
     if [[ $extents == *=* ]]; then
@@ -551,6 +1030,11 @@ window_size() {
     echo "$w $h"
 }
 
+# window_depth WINDOW: its depth in bits: 32 for a window with alpha.
+window_depth() {
+    xwininfo -id "$1" 2>/dev/null | awk '/^ *Depth:/ { print $2; found = 1 } END { exit !found }'
+}
+
 at_origin() {
     [[ "$(window_origin "$1")" == "$2 $3" ]]
 }
@@ -563,12 +1047,16 @@ is_centred() {
     ((2 * x + w - sw <= 2 && sw - 2 * x - w <= 2 && 2 * y + h - sh <= 2 && sh - 2 * y - h <= 2))
 }
 
-is_unmapped() {
+_kit_x11_is_unmapped() {
     xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'
 }
 
-has_focus() {
+_kit_x11_has_focus() {
     [[ "$(xdotool getwindowfocus)" == "$1" ]]
+}
+
+_kit_x11_focused_window() {
+    xdotool getwindowfocus
 }
 
 # window_state WINDOW: its _NET_WM_STATE.
@@ -577,17 +1065,42 @@ window_state() {
 }
 
 # skips_taskbar WINDOW [--not-pager]: the window asks to stay out of the taskbar and the pager,
-# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager).
-skips_taskbar() {
+# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager); on
+# KWin, which keeps the task list, KWin has it so.
+_kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
     [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] &&
-        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
+    [[ $_kit_desktop != kwin ]] || _kit_x11_on_desktop "$1" skips_taskbar
+}
+
+# _kit_x11_on_desktop WINDOW QUERY: asks the compositor about an X window (sway, KWin).
+_kit_x11_on_desktop() {
+    local id
+    id=$("_kit_${_kit_desktop}_windows" | awk -F '\t' -v x11="$1" '$8 == x11 { print $1; found = 1 } END { exit !found }') ||
+        return 1
+    "_kit_table_$2" "$id"
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
-is_frontmost() {
+_kit_x11_is_frontmost() {
+    if [[ $_kit_desktop == sway ]]; then
+        _kit_x11_on_desktop "$1" is_frontmost
+        return
+    fi
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
+}
+
+# (sway keeps its stacking to itself, and tells it.)
+_kit_x11_stacking_known() {
+    [[ $_kit_desktop == sway ]] || xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
+}
+
+# On sway, an X11 window floats when sway gave it no tiling place: a window of its own size.
+_kit_x11_is_floating() {
+    [[ $_kit_desktop == sway ]] || return 0
+    _kit_x11_on_desktop "$1" is_floating
 }
 
 # on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture: the
@@ -603,7 +1116,7 @@ on_screen() {
 window_under() {
     local x y X Y SCREEN WINDOW
     read -r x y < <(on_screen "$@") || return 1
-    xdotool mousemove "$x" "$y"
+    _kit_input mousemove "$x" "$y"
     eval "$(xdotool getmouselocation --shell)"
     echo "$WINDOW"
 }
@@ -619,7 +1132,7 @@ pointer_over() {
 click_at() {
     local x y
     read -r x y < <(on_screen "$@") || return 1
-    xdotool mousemove "$x" "$y" click 1
+    _kit_input mousemove "$x" "$y" click 1
 }
 
 # click_on WINDOW NAME [SCALE]: a left click in the middle of a control.
@@ -635,23 +1148,35 @@ point_at() {
     local x y
     read -r x y < <(centre_of "$2")
     read -r x y < <(on_screen "$1" "$x" "$y")
-    xdotool mousemove "$x" "$y"
+    _kit_input mousemove "$x" "$y"
 }
 
 type_text() {
-    xdotool type --delay 25 "$1"
+    _kit_input type --delay 25 "$1"
 }
 
 press_keys() {
-    xdotool key "$@"
+    _kit_input key "$@"
+}
+
+# A Wayland compositor's move (and a nested one's through Xwayland) follows the pointer from
+# where it is when the move begins, not from the press: a drag first nudges the pointer by a
+# pixel, which the window may then lag behind.
+_kit_drag_slack=0
+
+# near_origin WINDOW X Y SLACK: its corner is within SLACK pixels of X,Y.
+near_origin() {
+    local x y
+    read -r x y < <(window_origin "$1") || return 1
+    ((x - $2 <= $4 && $2 - x <= $4 && y - $3 <= $4 && $3 - y <= $4))
 }
 
 # _kit_pointer_to WINDOW X Y WX WY: moves the pointer to X,Y, by way of the pixel beside it,
 # until the window's corner is at WX,WY. A move that a window manager starts only follows
 # motion that comes after it has begun, so one motion alone may be too early.
 _kit_pointer_to() {
-    xdotool mousemove "$(($2 - 1))" "$3" mousemove "$2" "$3"
-    at_origin "$1" "$4" "$5"
+    _kit_input mousemove "$(($2 - 1))" "$3" mousemove "$2" "$3"
+    near_origin "$1" "$4" "$5" "$_kit_drag_slack"
 }
 
 # drag WINDOW BUTTON PX PY DX DY moves|stays: a drag with that button from a pixel of the
@@ -664,34 +1189,43 @@ drag() {
     read -r x y < <(window_origin "$window")
     read -r sx sy < <(on_screen "$window" "$px" "$py")
     if [[ $7 == stays ]]; then
-        xdotool mousemove "$sx" "$sy" mousedown "$button" \
+        _kit_input mousemove "$sx" "$sy" mousedown "$button" \
             mousemove "$((sx + dx / 2))" "$((sy + dy / 2))" mousemove "$((sx + dx))" "$((sy + dy))" \
             mouseup "$button"
         return
     fi
     for try in 1 2 3; do
-        xdotool mousemove "$sx" "$sy" mousedown "$button"
+        _kit_input mousemove "$sx" "$sy" mousedown "$button"
+        if ((_kit_drag_slack)); then
+            _kit_input mousemove "$((sx + (dx > 0) - (dx < 0)))" "$((sy + (dy > 0) - (dy < 0)))"
+            sleep 0.1
+        fi
         if wait_until 5 _kit_pointer_to "$window" "$((sx + dx / 2))" "$((sy + dy / 2))" \
             "$((x + dx / 2))" "$((y + dy / 2))"; then
             break
         fi
-        xdotool mouseup "$button"
-        at_origin "$window" "$x" "$y" ||
+        _kit_input mouseup "$button"
+        near_origin "$window" "$x" "$y" "$_kit_drag_slack" ||
             fail "button $button at $px,$py: the window went to $(window_origin "$window")"
         ((try < 3)) || fail "button $button at $px,$py: the window did not follow, three times"
         note "button $button at $px,$py: the window did not follow; pressing again"
     done
     wait_until 10 _kit_pointer_to "$window" "$((sx + dx))" "$((sy + dy))" "$((x + dx))" "$((y + dy))" ||
         fail "button $button at $px,$py: the window is at $(window_origin "$window"), not moved by $dx,$dy"
-    xdotool mouseup "$button"
+    _kit_input mouseup "$button"
 }
 
 # ---- The clipboard (xclip). ----------------------------------------------------------------------
 
 # clipboard_holds FILE: the clipboard offers FILE's text (UTF-8), until a program copies.
+# Ready when xclip says it owns the clipboard: reading a long text back to see would keep xclip
+# busy while the program under test asks for it (Wine then gives up and takes other text).
+_kit_clipboards=0
 clipboard_holds() {
-    spawn xclip -quiet -selection clipboard -i "$1"
-    wait_until 10 _kit_clipboard_is "$1" || fail "xclip did not take the clipboard"
+    local log=$kit_dir/xclip-$((++_kit_clipboards)).log
+    spawn --out "$log" xclip -quiet -selection clipboard -i "$1"
+    wait_until 10 grep -q '^Waiting for selection requests' "$log" ||
+        fail "xclip did not take the clipboard: $(cat "$log")"
 }
 
 _kit_clipboard_is() {
@@ -710,7 +1244,7 @@ copied_from() {
     read -r x y < <(window_origin "$window") || return 1
     echo "nothing copied yet $EPOCHREALTIME" >"$marker"
     clipboard_holds "$marker"
-    xdotool mousemove "$((x + $2))" "$((y + $3))" click 1 key ctrl+a ctrl+c
+    _kit_input mousemove "$((x + $2))" "$((y + $3))" click 1 key ctrl+a ctrl+c
     wait_until 10 _kit_clipboard_is_not "$marker" || return 1
     xclip -o -selection clipboard >"$out" && echo "$out"
 }

@@ -12,6 +12,11 @@
 //                    the layout puts it at that dpi
 //   "find" locates the window by the drawing's bounding box, for compositors that place it.
 //
+// skin_check locate SCREENSHOT SKIN.bmp [--scale N]
+//   Prints "LEFT TOP" of the window's client area where the screenshot shows the drawing, among
+//   other windows and on any background: for compositors that tell no client where its window
+//   is. Fails when the drawing is nowhere on the screen.
+//
 // skin_check layout [--dpi N]
 //   Prints the window's layout in pixels at 96 dpi (or N), one place a line: "NAME LEFT TOP
 //   WIDTH HEIGHT", first the client area as "FmPesan", then the controls in tab order.
@@ -39,6 +44,12 @@
 //   screen): the run of rows nearest its bottom that hold pixels other than the colour of its
 //   bottom-left corner, as wide as their ink. In a dialog, its row of buttons. Fails if the part
 //   is blank.
+//
+// skin_check ink-groups SCREENSHOT X,Y,W,H
+//   Prints "X Y WIDTH HEIGHT" on the screen of each group of ink in that part, left to right:
+//   columns that hold pixels unlike its bottom-left corner's, apart from the next group's by at
+//   least 8 blank columns, so that the words of a line stay together. In a dialog, its icon,
+//   then its text: one line of it, or the lines of a text that wrapped.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -48,6 +59,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -113,12 +125,14 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
                  "[--scale N | --dpi N] [--field X,Y,W,H]...\n"
+                 "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
                  "       skin_check layout [--dpi N]\n"
                  "       skin_check lightest SCREENSHOT X,Y,W,H\n"
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
                  "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
-                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n");
+                 "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check ink-groups SCREENSHOT X,Y,W,H\n");
     return 2;
 }
 
@@ -347,6 +361,52 @@ int LowestInk(const QStringList& args) {
     return 0;
 }
 
+int InkGroups(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!part) {
+        return Usage();
+    }
+    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
+    if (!seen) {
+        return 2;
+    }
+    const QRgb background = seen->pixel(0, seen->height() - 1);
+    const auto ink_of_column = [&](int x) {
+        int top = seen->height();
+        int bottom = -1;
+        for (int y = 0; y < seen->height(); ++y) {
+            if (seen->pixel(x, y) != background) {
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        return std::pair(top, bottom);
+    };
+    constexpr int kGap = 8;
+    QRect group;
+    int blank = 0;
+    const auto print = [&] {
+        if (!group.isNull()) {
+            std::printf("%d %d %d %d\n", part->x() + group.x(), part->y() + group.y(),
+                        group.width(), group.height());
+        }
+        group = QRect();
+    };
+    for (int x = 0; x < seen->width(); ++x) {
+        const auto [top, bottom] = ink_of_column(x);
+        if (bottom < 0) {
+            if (++blank == kGap) {
+                print();
+            }
+            continue;
+        }
+        blank = 0;
+        group |= QRect(x, top, 1, bottom - top + 1);
+    }
+    print();
+    return 0;
+}
+
 int Compare(QStringList args) {
     if (args.size() < 4) {
         return Usage();
@@ -413,7 +473,21 @@ int Compare(QStringList args) {
         std::printf("skin_check: window found at %d,%d\n", origin->x(), origin->y());
     }
 
+    // A compositor's drop shadow: the backdrop darkened, its channels in the same proportions.
+    const auto shaded = [backdrop](QRgb seen) {
+        const int top = std::max({qRed(backdrop), qGreen(backdrop), qBlue(backdrop)});
+        const int seen_top = std::max({qRed(seen), qGreen(seen), qBlue(seen)});
+        if (seen == backdrop || top == 0 || 10 * seen_top < 3 * top) {
+            return false;
+        }
+        const auto kept = [&](int seen_channel, int backdrop_channel) {
+            return std::abs(seen_channel * top - backdrop_channel * seen_top) <= 2 * top;
+        };
+        return kept(qRed(seen), qRed(backdrop)) && kept(qGreen(seen), qGreen(backdrop)) &&
+               kept(qBlue(seen), qBlue(backdrop));
+    };
     long keyed_wrong = 0;
+    long keyed_shaded = 0;
     long drawn_wrong = 0;
     long field_wrong = 0;
     int reported = 0;
@@ -433,6 +507,7 @@ int Compare(QStringList args) {
             } else if (pixel == kKeyPixel) {
                 wrong = seen != backdrop;
                 keyed_wrong += wrong;
+                keyed_shaded += shaded(seen);
             } else {
                 wrong = seen != Widened(pixel);
                 drawn_wrong += wrong;
@@ -446,10 +521,75 @@ int Compare(QStringList args) {
         }
     }
     std::printf(
-        "skin_check: %ld keyed-out pixels not showing the backdrop, %ld drawn pixels not "
-        "matching the picture, %ld field pixels showing the backdrop\n",
-        keyed_wrong, drawn_wrong, field_wrong);
+        "skin_check: %ld keyed-out pixels not showing the backdrop (%ld of them a darker shade of "
+        "it), %ld drawn pixels not matching the picture, %ld field pixels showing the backdrop\n",
+        keyed_wrong, keyed_shaded, drawn_wrong, field_wrong);
     return keyed_wrong + drawn_wrong + field_wrong == 0 ? 0 : 1;
+}
+
+// Where the screen shows the drawing: the origin at which nearly all of a sample of its drawn
+// pixels, spread over the whole drawing, match. A pointer or a field's text may cover a few.
+int Locate(QStringList args) {
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--scale"))) {
+        return Usage();
+    }
+    const QImage screen = QImage(args[0]).convertToFormat(QImage::Format_RGB32);
+    const std::optional<Bitmap555> skin = ReadSkin(args[1]);
+    const int scale = args.size() == 4 ? args[3].toInt() : 1;
+    if (screen.isNull() || !skin || scale < 1) {
+        std::fprintf(stderr, "skin_check: cannot read the screenshot or the skin\n");
+        return 2;
+    }
+    std::vector<std::pair<QPoint, QRgb>> sample;
+    long drawn = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+            // At a scale, both corners of the pixel's square: one alone matches a place a screen
+            // pixel off as well.
+            if (skin->At(x, y) != kKeyPixel && drawn++ % 97 == 0) {
+                sample.emplace_back(QPoint(x * scale, y * scale), Widened(skin->At(x, y)));
+                if (scale > 1) {
+                    sample.emplace_back(QPoint(x * scale + scale - 1, y * scale + scale - 1),
+                                        Widened(skin->At(x, y)));
+                }
+            }
+        }
+    }
+    // The rarest colours first: a screen of the drawing's own black rules out few places.
+    QHash<QRgb, int> uses;
+    for (const auto& [at, colour] : sample) {
+        ++uses[colour];
+    }
+    std::stable_sort(sample.begin(), sample.end(), [&uses](const auto& a, const auto& b) {
+        return uses[a.second] < uses[b.second];
+    });
+    const long allowed_misses = static_cast<long>(sample.size()) / 20;
+    for (int top = -kClientHeight * scale; top < screen.height(); ++top) {
+        for (int left = -kClientWidth * scale; left < screen.width(); ++left) {
+            // A place where few of the first pixels match is ruled out early.
+            long misses = 0;
+            long checked = 0;
+            for (const auto& [at, colour] : sample) {
+                if (++checked == 16 && misses > 2) {
+                    break;
+                }
+                const int x = at.x() + left;
+                const int y = at.y() + top;
+                if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height() ||
+                    reinterpret_cast<const QRgb*>(screen.constScanLine(y))[x] != colour) {
+                    if (++misses > allowed_misses) {
+                        break;
+                    }
+                }
+            }
+            if (checked == static_cast<long>(sample.size()) && misses <= allowed_misses) {
+                std::printf("%d %d\n", left, top);
+                return 0;
+            }
+        }
+    }
+    std::fprintf(stderr, "skin_check: the drawing is nowhere on the screen\n");
+    return 1;
 }
 
 }  // namespace
@@ -460,6 +600,9 @@ int main(int argc, char* argv[]) {
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("compare")) {
         return Compare(args);
+    }
+    if (command == QLatin1String("locate")) {
+        return Locate(args);
     }
     if (command == QLatin1String("layout")) {
         return Layout(args);
@@ -478,6 +621,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("lowest-ink")) {
         return LowestInk(args);
+    }
+    if (command == QLatin1String("ink-groups")) {
+        return InkGroups(args);
     }
     return Usage();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHideEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QLineEdit>
@@ -124,10 +125,6 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool OnWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 }  // namespace
 
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
@@ -191,11 +188,11 @@ void FmPesan::Load() {
 
 void FmPesan::MakeTransparent() {
     // The shape takes both the look and the mouse away from the keyed pixels on X11, and the
-    // mouse on Wayland, where the look comes from the painted alpha alone.
+    // mouse on Wayland. The painted alpha gives the look on Wayland, and on X11 under a
+    // compositor that draws no shape (sway through Xwayland), where the display offers a visual
+    // with alpha.
     setMask(KeyOut(skin_));
-    if (OnWayland()) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void FmPesan::paintEvent(QPaintEvent*) {
@@ -208,8 +205,19 @@ void FmPesan::paintEvent(QPaintEvent*) {
 void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         SkipTaskbarAndPager(*this);
+        place_asked_ = pos();
+        // Once shown, the window has its surface.
+        QMetaObject::invokeMethod(
+            this, [this] { plasma_surface_.SkipTaskbar(*windowHandle()); }, Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
+}
+
+void FmPesan::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        plasma_surface_.Release();
+    }
+    QWidget::hideEvent(event);
 }
 
 // A window manager's move asked for by a tap reaches the manager after the release and follows
@@ -248,11 +256,12 @@ void FmPesan::mouseReleaseEvent(QMouseEvent* event) {
 
 bool FmPesan::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     // A reparenting window manager may place the window while Qt asks where it is, leaving Qt
-    // sure it is at 0, 0 (seen with openbox); moves would then start, and a hidden window come
-    // back, from there. Once the window is mapped, the X server knows its place.
-    if (const std::optional<QPoint> place = PlaceWhenMapped(*this, eventType, message)) {
+    // sure it is at 0, 0 (openbox): moves would then start, and a hidden window come back, from
+    // there. Told again where the window was shown, Qt knows, and the manager keeps it there.
+    // Where the server has it once mapped may be the manager's passing place (KWin: 0, 0).
+    if (TellsMapped(eventType, message)) {
         QMetaObject::invokeMethod(
-            this, [this, place = *place] { move(place); }, Qt::QueuedConnection);
+            this, [this, place = place_asked_] { move(place); }, Qt::QueuedConnection);
     }
     return QWidget::nativeEvent(eventType, message, result);
 }

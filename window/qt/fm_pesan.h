@@ -9,6 +9,7 @@
 #include "core/alarm.h"
 #include "core/alarm_view.h"
 #include "core/time_of_day.h"
+#include "window/qt/plasma_surface.h"
 
 class ClickArea;
 class QLineEdit;
@@ -25,6 +26,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,6 +53,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
                         std::string_view title) override;
 
     QImage skin_;
+    PlasmaSurface plasma_surface_;
     pesan::Alarm alarm_;
     // Children of the window, which owns them.
     QLineEdit* TxtPesan = nullptr;
@@ -59,6 +62,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     ClickArea* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Where the window was last shown, as the program asked for it.
+    QPoint place_asked_;
     // Where in the window the press that may move it caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;

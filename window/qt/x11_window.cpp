@@ -66,24 +66,10 @@ void SkipTaskbarAndPager(QWidget& window) {
     xcb_flush(connection);
 }
 
-std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& eventType,
-                                      void* message) {
-    xcb_connection_t* const connection = X11Connection();
-    const auto* const event = static_cast<const xcb_generic_event_t*>(message);
-    if (!connection || eventType != "xcb_generic_event_t" ||
-        (event->response_type & 0x7F) != XCB_MAP_NOTIFY) {
-        return std::nullopt;
-    }
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeDeleter> place(
-        xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr));
-    if (!place) {
-        return std::nullopt;
-    }
-    const qreal scale = window.devicePixelRatioF();
-    return QPoint(qRound(place->dst_x / scale), qRound(place->dst_y / scale));
+bool TellsMapped(const QByteArray& eventType, const void* message) {
+    return eventType == "xcb_generic_event_t" &&
+           (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F) ==
+               XCB_MAP_NOTIFY;
 }
 
 bool LeftButtonDown(const QWidget& window) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QPoint>
-
-#include <optional>
-
 class QByteArray;
 class QWidget;
 
@@ -14,10 +10,8 @@ class QWidget;
 // window managers drop these states whenever a window is hidden.
 void SkipTaskbarAndPager(QWidget& window);
 
-// For a native event that tells the window it has been mapped, where the X server has the
-// window, in Qt's coordinates.
-std::optional<QPoint> PlaceWhenMapped(const QWidget& window, const QByteArray& eventType,
-                                      void* message);
+// Whether a native event tells that a window has been mapped.
+bool TellsMapped(const QByteArray& eventType, const void* message);
 
 // Whether the left mouse button is down at the X server now (true where that cannot be asked).
 // A window manager's move that starts after the button's release waits for a release that has

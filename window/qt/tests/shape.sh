@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The window's shape on X11: the backdrop shows exactly where the picture is pure white, and
-# a click there reaches the window beneath.  Usage: shape.sh SCALE (Qt's scale factor)
+# a click there reaches the window beneath. The window has alpha, transparent where it is cut
+# out, where the server offers a visual with it; on a server without one it is cut out alike.
+# Usage: shape.sh SCALE (Qt's scale factor) [--no-alpha-visual]
 set -euo pipefail
 source "$E2E_KIT"
 scale=$1
+shift
 
-kit_session xvfb --backdrop ff00ff
+kit_session xvfb --backdrop ff00ff "$@"
 backdrop=$(backdrop_window)
+depth=32
+[[ " $* " == *" --no-alpha-visual "* ]] && depth=24
 
 step "the program starts at scale $scale and its window opens centred"
 program_start QT_SCALE_FACTOR="$scale"
@@ -15,6 +20,8 @@ read -r _ _ width height < <(place FmPesan)
 [[ "$(window_size "$window")" == "$((width * scale)) $((height * scale))" ]] ||
     fail "the window is $(window_size "$window"), not $width x $height times $scale"
 is_centred "$window" || fail "the window is at $(window_origin "$window"), not centred"
+[[ "$(window_depth "$window")" == "$depth" ]] ||
+    fail "the window is $(window_depth "$window") bits deep, not $depth"
 
 step "the screen shows the picture cut to its shape"
 wait_until 20 shows_picture "$window" "$scale" || true # the first paint
