@@ -466,17 +466,26 @@ _kit_private_namespaces() {
     command -v unshare >/dev/null || fail "unshare (util-linux) is not installed"
     unshare --mount --net --pid --fork true 2>/dev/null ||
         fail "cannot make private namespaces here (unshare needs root): $(unshare --mount --net --pid --fork true 2>&1)"
-    local script
+    local script name path kept=()
     script=$(realpath "$0")
     export _KIT_PRIVATE=1 E2E_OUTPUT=$kit_dir
+    # What the test reads and writes in /tmp stays in sight behind the private /tmp (a clone of
+    # the project there, its build, the test's folder): each such folder of /tmp is bound there
+    # again, through a descriptor kept open on the machine's /tmp.
+    for path in "$kit_dir" "$script" "${_kit_script_args[@]}" $(for name in $(compgen -e E2E_); do
+        echo "${!name}"; done); do
+        path=$(realpath -m "$path")
+        [[ $path == /tmp/?* ]] && path=${path#/tmp/} && kept+=("${path%%/*}")
+    done
     trap - EXIT ERR
-    # The test's folder stays in sight, if it is in /tmp, through a descriptor kept open on it.
     exec unshare --mount --net --pid --fork --kill-child --mount-proc --propagation private -- \
-        bash -c 'dir=$1 && shift && exec 9<"$dir" &&
+        bash -c 'exec 9</tmp &&
             mount -t tmpfs -o mode=1777 pesan-test-tmp /tmp &&
             mount -t tmpfs pesan-test-xkb /var/lib/xkb &&
-            if [[ $dir == /tmp/* ]]; then mkdir -p "$dir" && mount --bind --no-canonicalize /proc/self/fd/9 "$dir"; fi &&
-            exec 9<&- && exec "$@"' kit-private "$kit_dir" bash "$script" "${_kit_script_args[@]}"
+            for name in $1; do
+                { [[ -d /proc/self/fd/9/$name ]] && mkdir -p "/tmp/$name" || touch "/tmp/$name"; } && mount --bind --no-canonicalize "/proc/self/fd/9/$name" "/tmp/$name" || exit
+            done && shift && exec 9<&- && exec "$@"' \
+        kit-private "$(printf '%s\n' "${kept[@]}" | sort -u)" bash "$script" "${_kit_script_args[@]}"
 }
 
 # _kit_desktop_begin NAME SIZE WM: the namespaces, the X server the compositor is nested in,
