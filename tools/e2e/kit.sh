@@ -526,6 +526,9 @@ program_stop() {
         kill -- "-$_kit_program" 2>/dev/null
         # Killed, it ends with a status of its own, which under set -e would end the test.
         wait "$_kit_program" 2>/dev/null || true
+        # libfaketime (and its faketime wrapper) names its shared memory by the process id and
+        # removes it only at a normal exit: a later program given the same id would not start.
+        rm -f "/dev/shm/faketime_shm_$_kit_program" "/dev/shm/sem.faketime_sem_$_kit_program"
         _kit_program=""
     fi
     _kit_program_leftovers || true
