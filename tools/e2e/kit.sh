@@ -938,6 +938,23 @@ utf16_units() {
     echo "$(($(wc -c <"$kit_dir/utf16.bin") / 2))"
 }
 
+# long_texts FOLDER: the long pastes, beside what a field of 32,767 units keeps of each, cut
+# where a whole character ends: words.txt, a mebibyte of words, and words-kept.txt; emoji.txt,
+# 20,000 emoji (40,000 units), and emoji-kept.txt.
+long_texts() {
+    local text
+    mkdir -p "$1"
+    words_text 1048576 >"$1/words.txt"
+    words_text 32767 >"$1/words-kept.txt"
+    emoji_text 20000 >"$1/emoji.txt"
+    # 16,383 emoji are 32,766 units; the next would end on the limit's far side.
+    emoji_text 16383 >"$1/emoji-kept.txt"
+    for text in words emoji; do
+        [[ "$(utf16_units "$1/$text-kept.txt")" == 3276[67] ]] || fail "the test's own $text are wrong"
+    done
+    [[ "$(utf16_units "$1/emoji.txt")" == 40000 ]] || fail "the test's own emoji are wrong"
+}
+
 # text_summary FILE: its length in UTF-16 units and its last three characters' code points, for
 # a failure's message.
 text_summary() {

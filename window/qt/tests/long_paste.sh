@@ -9,17 +9,7 @@ set -euo pipefail
 source "$E2E_KIT"
 
 texts=$kit_dir/texts
-mkdir "$texts"
-words_text 1048576 >"$texts/words.txt"
-words_text 32767 >"$texts/words-kept.txt"
-emoji_text 20000 >"$texts/emoji.txt"
-# 16,383 emoji are 32,766 units; the next would end on the limit's far side.
-emoji_text 16383 >"$texts/emoji-kept.txt"
-for text in words emoji; do
-    [[ "$(utf16_units "$texts/$text-kept.txt")" == 3276[67] ]] ||
-        fail "the test's own $text are wrong"
-done
-[[ "$(utf16_units "$texts/emoji.txt")" == 40000 ]] || fail "the test's own emoji are wrong"
+long_texts "$texts"
 
 kit_session xvfb --wm --size 800x600
 panel_at_bottom 40

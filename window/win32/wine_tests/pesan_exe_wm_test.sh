@@ -9,12 +9,7 @@ set -euo pipefail
 source "$E2E_KIT"
 
 texts=$kit_dir/texts
-mkdir "$texts"
-words_text 1048576 >"$texts/words.txt"
-words_text 32767 >"$texts/words-kept.txt"
-emoji_text 20000 >"$texts/emoji.txt"
-# 16,383 emoji are 32,766 units; the next would end on the limit's far side.
-emoji_text 16383 >"$texts/emoji-kept.txt"
+long_texts "$texts"
 
 kit_session xvfb --wm --size 800x600
 
