@@ -165,7 +165,9 @@ def markdown() -> str:
     lines = [header, "|---" * (len(DESKTOPS) + 1) + "|"]
     for title, key, cell in ROWS:
         cells = [cell(d) + d.remarks.get(key, "") for d in DESKTOPS]
-        lines.append(f"| {title} | " + " | ".join(cells) + " |")
+        # A long cell that says what the one before it says says so.
+        shown = [c if i == 0 or c != cells[i - 1] or len(c) < 30 else "the same" for i, c in enumerate(cells)]
+        lines.append(f"| {title} | " + " | ".join(shown) + " |")
     return "\n".join(lines) + "\n"
 
 
