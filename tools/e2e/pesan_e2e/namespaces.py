@@ -163,7 +163,7 @@ def run_in_private_namespaces(item: pytest.Item) -> None:
     if refusals or not reports:
         why = refusals[0] if refusals else f"the test's process ended with status {code} and told nothing"
         if refusals and os.geteuid() != 0:
-            why = "private mount, network and process namespaces need root"
+            why = f"private mount, network and process namespaces need root ({why})"
         reports = [
             pytest.TestReport(
                 item.nodeid,
