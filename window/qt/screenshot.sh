@@ -2,10 +2,11 @@
 # Takes a screenshot of the program running on a virtual X display over a plain blue desktop,
 # cropped to the window with a margin, and ends the program. It needs only what `tools/setup.sh
 # run` installs and the build's own tools, so that it works on a machine that has run nothing else.
-# Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png
+# Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png [PROGRAM]   (default: BUILD_FOLDER/pesan)
 set -euo pipefail
 build=$(realpath "$1")
 output=$(realpath "$2")
+program=${3:-$build/pesan}
 skin=$(realpath "$(dirname "$0")/../../assets/skin.bmp")
 skin_check=$build/tools/e2e/skin_check
 backdrop_colour=3a6ea5
@@ -15,7 +16,7 @@ missing=()
 for tool in Xvfb:xvfb import:imagemagick convert:imagemagick; do
     command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (package ${tool#*:})")
 done
-for tool in "$build/pesan" "$skin_check" "$build/tools/e2e/backdrop"; do
+for tool in "$program" "$skin_check" "$build/tools/e2e/backdrop"; do
     [[ -x $tool ]] || missing+=("$tool (build the default preset)")
 done
 if ((${#missing[@]})); then
@@ -64,9 +65,9 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 pids+=($!)
 wait_for 60 test -s "$work/backdrop.id" || fail "the blue desktop did not show"
 
-"$build/pesan" >"$work/program.log" 2>&1 </dev/null &
+"$program" >"$work/program.log" 2>&1 </dev/null &
 pids+=($!)
-program=$!
+program_pid=$!
 
 fields=()
 while read -r name left top width height; do
@@ -74,7 +75,7 @@ while read -r name left top width height; do
 done < <("$skin_check" layout)
 
 shows_picture() {
-    kill -0 "$program" 2>/dev/null || fail "the program ended before its window showed"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
     import -window root "$work/screen.png" 2>>"$work/import.log" &&
         "$skin_check" compare "$work/screen.png" "$skin" "$backdrop_colour" find "${fields[@]}" \
             >"$work/compare.log" 2>&1
