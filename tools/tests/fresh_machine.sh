@@ -42,7 +42,7 @@ begin() { step=$1; echo "== $step"; }
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (tools/setup.sh test installs it)"
 sources=/etc/apt/sources.list.d/debian.sources
 [[ -f $sources ]] || sources=/etc/apt/sources.list
-mirror=$(grep -m1 -oE 'https?://[^ ]+' "$sources") || skip "no package mirror in $sources"
+mirror=$(grep -vE '^[[:space:]]*#' "$sources" | grep -m1 -oE 'https?://[^ ]+') || skip "no package mirror in $sources"
 /usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" /dev/null >/dev/null 2>&1 ||
     skip "the package mirror $mirror cannot be reached from here"
 
