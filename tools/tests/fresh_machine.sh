@@ -43,11 +43,10 @@ command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (tools/set
 sources=/etc/apt/sources.list.d/debian.sources
 [[ -f $sources ]] || sources=/etc/apt/sources.list
 mirror=$(grep -vE '^[[:space:]]*#' "$sources" | grep -m1 -oE 'https?://[^ ]+') || skip "no package mirror in $sources"
-/usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" /dev/null >/dev/null 2>&1 ||
-    skip "the package mirror $mirror cannot be reached from here"
-
 rm -rf "$output"
 mkdir -p "$output"
+/usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" "$output/InRelease" \
+    >"$output/mirror.log" 2>&1 || skip "the package mirror $mirror cannot be reached from here: $(tail -1 "$output/mirror.log")"
 root=$output/root
 skin_check=$build_dir/tools/e2e/skin_check
 skin=$source_dir/assets/skin.bmp
