@@ -17,6 +17,8 @@ linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime wes
 desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
+# A newcomer's fresh machine, made and entered by the tests.
+fresh_machine=(mmdebstrap git)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
 # without it Wine polls, and a paste just after another program had taken the clipboard was
 # seen to wait for ever.
@@ -26,7 +28,7 @@ windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-ming
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
 test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${desktops[@]}"
-              "${artwork[@]}" "${packaging[@]}" "${windows_program[@]}") ;;
+              "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
