@@ -104,10 +104,13 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
                "nothing": "no window beneath"}[desktop.through]
     step(f"a click on a keyed-out pixel reaches {reaches}, one on the drawing none")
     # The backdrops count their presses: the Wayland one, where the user's applications mostly
-    # are, and the X one beneath it (not on sway). A last click on the Wayland one, away from
-    # the window, reaches it after the two before it have been delivered.
+    # are, and the X one beneath it (not on sway). After the click on the drawing the user
+    # clicks into the time field, until its caret shows: a window manager's move begun after a
+    # quick click's release may take the next click (mutter through Xwayland). A last click on
+    # the Wayland backdrop, away from the window, reaches it after those before it.
     before = session.backdrop_presses()
     pesan.click_picture(opaque)
+    click_into(pesan, "TxtWaktu")
     pesan.click_picture(keyed)
     session.input("mousemove", 20, SCREEN[1] - 20, "click", 1)
     expected = {"beneath": (1, 0), "x11": (0, 1), "nothing": (0, 0)}[desktop.through]
@@ -155,9 +158,12 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
 
     step("the user types the message, sets 14:45 and starts: the window hides")
-    pesan.click_on("TxtPesan")
+    click_into(pesan, "TxtPesan")
     pesan.type("Rapat jam tiga")
-    pesan.arm("14:45")
+    click_into(pesan, "TxtWaktu")
+    pesan.press("ctrl+a")
+    pesan.type("14:45")
+    pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
 
     step("meanwhile the user works in another window, which has the keyboard")
@@ -232,6 +238,21 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
                 f"shown again at {window.origin}, the window is not drawn there")
 
     the_close_area_ends_the_program(pesan)
+
+
+def click_into(pesan, field):
+    """A click into a field, again until its caret shows, as a user clicks: a window manager's
+    move begun after a quick click's release may take the next click (mutter through Xwayland,
+    after a click on the drawing)."""
+    clicks = []
+
+    def takes_the_click():
+        clicks.append(field)
+        pesan.click_on(field)
+        return wait_until(lambda: pesan.accessible(field).focused, 1)
+    assert wait_until(takes_the_click, 10), f"{field} takes no click: its caret does not show"
+    if len(clicks) > 1:
+        note(f"{field} took the click only the {len(clicks)}th time")
 
 
 def the_close_area_ends_the_program(pesan):
