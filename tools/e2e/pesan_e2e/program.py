@@ -271,6 +271,25 @@ class Program:
         part = self.layout_place(control)
         return Look(self.session.snapshot(label), part)
 
+    def field_ink(self, control):
+        """How many pixels of a field, on the screen now, are not its background: its text and
+        caret."""
+        look = self.field_look(control, "field")
+        return self.skin.ink(look.path, look.part)
+
+    def field_lightest(self, control, width=None):
+        """(Point in the window's own pixels, RRGGBB): the lightest pixel of a field on the
+        screen now, or of its first WIDTH pixels of the picture; with its text selected there,
+        a stroke of a selected letter."""
+        part = self.layout_place(control)
+        if width is not None:
+            picture = self.skin.layout()[control]
+            shown = self.skin.place(Rect(picture.left, picture.top, width, picture.height), self.dpi)
+            part = Rect(part.left, part.top, shown.width, part.height)
+        shot = self.session.snapshot("lightest")
+        where, colour = self.skin.lightest(shot, part)
+        return where - self._shown_window().origin, colour
+
     def changes(self, before: Look, after: Look):
         """How many pixels of a control differ between two looks."""
         return self.skin.differ(before.path, before.part, after.path, after.part)
