@@ -4,7 +4,6 @@ seen, the screen, the program's output, the folder kept."""
 import re
 import shutil
 import signal
-import sys
 
 import pytest
 
@@ -80,15 +79,15 @@ def pytest_runtest_makereport(item, call):
         return
     if report.when == "call" and report.passed and made.later:
         report.outcome = "failed"
-        report.longrepr = (f"the road went to its end, but {len(made.later)} of its checks failed:\n"
-                           + "".join(f"  at {seen}\n" for seen in made.later))
+        report.longrepr = (
+            f"the road went to its end, but {len(made.later)} of its checks failed:\n"
+            + "".join(f"  at {seen}\n" for seen in made.later))
     if report.failed:
         lines = [f"FAIL {made.where}"]
         lines += [f"  (and earlier at {seen})" for seen in made.later]
         lines += made.witness()
         lines.append(f"Screenshots and logs kept in {made.folder}")
         report.sections.append(("where it failed, and what it left", "\n".join(lines)))
-        print("\n".join(lines), file=sys.stderr)
     item.stash.setdefault(_REPORTS, {})[report.when] = report
 
 

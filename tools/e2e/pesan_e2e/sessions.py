@@ -31,8 +31,12 @@ class Session:
     last first, when the session stops."""
 
     kind = "session"
-    # Whether programs here are X clients that x11 can look up.
+    # The X server whose windows x11 looks up (an X client's, through Xwayland), if any.
     x11 = None
+    # A Wayland compositor's move follows the pointer from where it is when the move begins,
+    # not from the press: a drag first nudges the pointer by a pixel, which the window may then
+    # lag behind by this much.
+    drag_slack = 0
 
     def __init__(self, record, tools, size=(1280, 1024), backdrop=None, accessible=True):
         self.record = record
@@ -68,6 +72,15 @@ class Session:
     def start(self):
         raise NotImplementedError
 
+    def runtime_folder(self):
+        """XDG_RUNTIME_DIR of the session's programs, its buses' sockets and its compositor's:
+        the session's own, never another's."""
+        runtime = self.folder / "runtime"
+        if not runtime.exists():
+            runtime.mkdir(mode=0o700)
+            self.env["XDG_RUNTIME_DIR"] = str(runtime)
+        return runtime
+
     def later(self, callback, *args):
         """Calls back when the session stops, before what was started earlier stops."""
         self._stack.callback(callback, *args)
@@ -99,6 +112,7 @@ class Session:
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.path.exists(launcher):
             pytest.skip("at-spi2-core is not installed (tools/setup.sh test installs it)")
+        self.runtime_folder()
         address = self.folder / "dbus-address"
         self.spawn("dbus-daemon", "--session", "--nofork", "--print-address=1", log=address)
         found = wait_until(lambda: [line for line in address.read_text().splitlines()
@@ -112,7 +126,8 @@ class Session:
         def owned():
             done = subprocess.run(
                 ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.a11y.Bus"],
                 capture_output=True, text=True, env=self.environment())
             return "boolean true" in done.stdout
         if not wait_until(owned, 30):
@@ -172,6 +187,7 @@ class XvfbSession(Session):
 
     def start(self):
         self.require("Xvfb", "xdotool", "import")
+        self.runtime_folder()
         reader, writer = os.pipe()
         width, height = self.size
         command = ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
@@ -235,7 +251,8 @@ class XvfbSession(Session):
         self.x11.set_strut(panel.id, [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
         wanted = Rect(0, 0, width, screen_height - height)
         if not wait_until(lambda: self.work_area() == wanted, 10):
-            raise SessionError(f"the panel did not take the strip: the work area is {self.work_area()}")
+            raise SessionError("the panel did not take the strip: the work area is "
+                               f"{self.work_area()}")
 
     def witness(self, name):
         lines = super().witness(name)
@@ -255,12 +272,11 @@ class WestonSession(Session):
 
     def start(self):
         self.require("weston", "weston-screenshooter")
-        runtime = self.folder / "runtime"
-        runtime.mkdir(mode=0o700)
+        runtime = self.runtime_folder()
         config = self.folder / "weston.ini"
         config.write_text(f"[shell]\nbackground-color=0xff{self.backdrop or '000000'}\n"
                           "panel-position=none\n")
-        self.env.update(XDG_RUNTIME_DIR=str(runtime), WAYLAND_DISPLAY="pesan-test",
+        self.env.update(WAYLAND_DISPLAY="pesan-test",
                         QT_QPA_PLATFORM="wayland")
         self.unset.add("DISPLAY")
         width, height = self.size
