@@ -12,6 +12,9 @@ from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Sessions
 from pesan_e2e.tools import Tools
 
+# A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
+pytest_plugins = ["pesan_e2e.namespaces"]
+
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
 
