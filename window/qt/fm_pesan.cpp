@@ -219,11 +219,12 @@ void FmPesan::paintEvent(QPaintEvent*) {
 
 void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        SkipTaskbarAndPager(*this);
+        SkipTaskbarPagerAndSwitcher(*this);
         place_asked_ = pos();
         // Once shown, the window has its surface.
         QMetaObject::invokeMethod(
-            this, [this] { plasma_surface_.SkipTaskbar(*windowHandle()); }, Qt::QueuedConnection);
+            this, [this] { plasma_surface_.SkipTaskbarAndSwitcher(*windowHandle()); },
+            Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
 }
