@@ -1,0 +1,11 @@
+"""The Linux program's controls: each one's name in the window's layout (as skin_check layout
+prints it) beside the accessible name by which a screen reader, and the tests, find it."""
+
+ACCESSIBLE_NAMES = {
+    "TxtPesan": "Message",
+    "TxtWaktu": "Time",
+    "TbStart": "Start",
+    "Label1": "Close",
+}
+
+FIELDS = ("TxtPesan", "TxtWaktu")
