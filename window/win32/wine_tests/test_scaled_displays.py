@@ -20,41 +20,44 @@ def not_late_in_minute():
     return time.localtime().tm_sec < 55
 
 
-def fields_hold_after(pesan, session, how, field):
+def fields_hold_after(pesan, how, field):
     """The screen shows the picture, no field shows the backdrop, and the lightest pixel of
     the field's first letter, selected, is over the window."""
     pesan.first_paint()
     seen = pesan.shows_picture()
     assert seen, f"after {how}, the screen differs from the picture: {seen.report}"
     point, colour = pesan.field_lightest(field, FIRST_LETTER)
-    under = pesan.window_under(pesan.origin() + point)
-    assert under == pesan.window, \
+    window = pesan.window()
+    x, y = window.at(point)
+    pesan.session.input("mousemove", x, y)
+    under = pesan.session.x11.pointer_window()
+    assert under == window.id, \
         f"after {how}, the pointer on the lightest pixel of {field} ({colour} at {point}) " \
-        f"reaches the window {under}, not the program's"
+        f"reaches 0x{under:x}, not the window {window}"
     note(f"{how}: the lightest pixel of {field} is {colour}, at {point}")
 
 
 @pytest.fixture
-def pesan(windows_program, session_factory):
-    return windows_program(session_factory(backdrop="ff00ff"))
+def pesan(sessions, windows_program):
+    return windows_program(sessions.xvfb(backdrop="ff00ff", accessible=False))
 
 
 @pytest.mark.parametrize("dpi", DPIS)
-def test_scaled_display(pesan, skin, dpi):
-    session = pesan.session
+def test_scaled_display(pesan, dpi):
+    session, skin = pesan.session, pesan.skin
     step(f"at {dpi} dpi the program starts, its window as large as the layout at {dpi} dpi")
     pesan.set_dpi(dpi)
-    window = pesan.start()
-    size, laid_out = session.geometry(window).size, pesan.place("FmPesan").size
-    assert size == laid_out, f"the window is {size}, not {laid_out}"
+    window = pesan.start().window(60)
+    laid_out = skin.layout(dpi)["FmPesan"].size
+    assert window.size == laid_out, f"the window is {window.size}, not {laid_out}"
 
     step(f"at {dpi} dpi the picture is drawn at the controls' scale, the fields over their slots")
     pesan.first_paint()
     seen = pesan.shows_picture()
     assert seen, f"the screen differs from the picture: {seen.report}"
-    session.screenshot(pesan.folder / f"window-at-{dpi}-dpi.png")
+    session.snapshot(f"window-at-{dpi}-dpi")
     # The empty message field covers its place: only its caret differs from its background.
-    ink, height = pesan.field_ink("TxtPesan"), pesan.place("TxtPesan").height
+    ink, height = pesan.field_ink("TxtPesan"), skin.layout(dpi)["TxtPesan"].height
     assert ink <= height, f"the empty message field's place shows {ink} pixels of ink"
 
     step(f"at {dpi} dpi typed text, then selected with shift+Home, ctrl+a, a double-click and Tab")
@@ -66,23 +69,24 @@ def test_scaled_display(pesan, skin, dpi):
     seen = pesan.shows_picture()
     assert seen, f"the typed text lets the backdrop through: {seen.report}"
     pesan.press("shift+Home")
-    fields_hold_after(pesan, session, "shift+Home", "TxtPesan")
+    fields_hold_after(pesan, "shift+Home", "TxtPesan")
     pesan.press("End", "ctrl+a")
-    fields_hold_after(pesan, session, "ctrl+a", "TxtPesan")
+    fields_hold_after(pesan, "ctrl+a", "TxtPesan")
     pesan.press("End")
     field = skin.layout()["TxtPesan"]
-    pesan.click_at((field.left + 6, field.top + field.height // 2), repeat=2)
-    fields_hold_after(pesan, session, "a double-click", "TxtPesan")
+    x, y = pesan.on_screen((field.left + 6, field.top + field.height // 2))
+    session.input("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)
+    fields_hold_after(pesan, "a double-click", "TxtPesan")
     pesan.point_at("TxtWaktu")
     pesan.press("Tab")
-    fields_hold_after(pesan, session, "Tab", "TxtWaktu")
+    fields_hold_after(pesan, "Tab", "TxtWaktu")
 
     step(f"at {dpi} dpi a click on a selected letter goes to the field, which drops the selection")
     before = pesan.field_look("TxtWaktu", "selected")
     point, _ = pesan.field_lightest("TxtWaktu", FIRST_LETTER)
-    session.click(pesan.origin() + point)
-    assert wait_until(lambda: pesan.field_changes(before, pesan.field_look("TxtWaktu", "clicked"))
-                      > 20, 5), "the click on the selected time did not reach the field"
+    pesan.click_at(window.at(point))
+    assert wait_until(lambda: pesan.changes(before, pesan.field_look("TxtWaktu", "clicked")) > 20,
+                      5), "the click on the selected time did not reach the field"
     seen = pesan.shows_picture()
     assert seen, f"after the click, a field lets the backdrop through: {seen.report}"
 
@@ -91,21 +95,23 @@ def test_scaled_display(pesan, skin, dpi):
     pesan.point_at("TxtWaktu")
     pesan.press("ctrl+a")
     pesan.type(time.strftime("%H:%M"))
-    assert pesan.window_under(pesan.centre_of("TbStart")) == window, \
+    assert pesan.window_under(skin.layout()["TbStart"].centre) == window, \
         "the start button's middle is not the window's"
     pesan.click_on("TbStart")
 
     step(f"at {dpi} dpi the window hides and the announcement comes; Enter dismisses it")
-    assert wait_until(lambda: session.visible_window("Announcement")
-                      and not session.visible_window("Form1")), \
-        "no box titled Announcement while the window is hidden"
-    pesan.dismiss("Announcement")
+    box = wait_until(lambda: pesan.no_box("Form1") and pesan.box("Announcement", 0))
+    assert box, "no box titled Announcement while the window is hidden"
+    pesan.rest_pointer_on(box)
+    pesan.dismiss(box)
+    assert wait_until(lambda: pesan.no_box("Announcement") and pesan.shown(0)), \
+        "Enter does not bring the window back"
     pesan.first_paint()
     seen = pesan.shows_picture()
     assert seen, f"the window came back unlike the picture: {seen.report}"
 
     step(f"at {dpi} dpi a click on the face ends the program with status 0")
-    assert pesan.window_under(pesan.centre_of("Label1")) == window, \
+    assert pesan.window_under(skin.layout()["Label1"].centre) == window, \
         "the face's middle is not the window's"
     pesan.click_on("Label1")
     pesan.ends_with(0)
@@ -119,12 +125,12 @@ def test_white_selection_is_never_see_through(pesan):
     pesan.set_dpi(max(DPIS))
     pesan.set_colour("Hilight", "255 255 255")
     pesan.set_colour("HilightText", "0 0 0")
-    pesan.start()
+    pesan.start().window(60)
     pesan.first_paint()
     pesan.point_at("TxtPesan")
     pesan.type("Rapat pagi")
     pesan.press("ctrl+a")
-    fields_hold_after(pesan, pesan.session, "ctrl+a with a white selection", "TxtPesan")
+    fields_hold_after(pesan, "ctrl+a with a white selection", "TxtPesan")
     pesan.point_at("TxtWaktu")
     pesan.press("Tab")
-    fields_hold_after(pesan, pesan.session, "Tab with a white selection", "TxtWaktu")
+    fields_hold_after(pesan, "Tab with a white selection", "TxtWaktu")
