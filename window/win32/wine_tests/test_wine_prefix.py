@@ -4,7 +4,8 @@ import subprocess
 from pesan_e2e import note, step
 
 
-def test_the_prefix_is_made(sessions, wine_prefix):
+def test_the_prefix_is_made(sessions, wine_prefix, pesan_exe_file):
+    """Skipped, as the tests it serves, where pesan.exe is not built."""
     session = sessions.xvfb(accessible=False)
     session.later(wine_prefix.stop)
     wine_prefix.session, wine_prefix.log = session, session.folder / "wine.log"
