@@ -878,9 +878,11 @@ drag() {
 # clipboard_holds FILE: the clipboard offers FILE's text (UTF-8), until a program copies.
 # Ready when xclip says it owns the clipboard: reading a long text back to see would keep xclip
 # busy while the program under test asks for it (Wine then gives up and takes other text).
-_kit_clipboards=0
 clipboard_holds() {
-    local log=$kit_dir/xclip-$((++_kit_clipboards)).log
+    local log
+    # A log of its own: a count kept in the shell starts again in each $(...), and a reused log
+    # shows an earlier xclip's line before this one owns the clipboard.
+    log=$(mktemp "$kit_dir/xclip-XXXXXX.log")
     spawn --out "$log" xclip -quiet -selection clipboard -i "$1"
     wait_until 10 grep -q '^Waiting for selection requests' "$log" ||
         fail "xclip did not take the clipboard: $(cat "$log")"

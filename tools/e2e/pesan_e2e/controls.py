@@ -2,8 +2,8 @@
 prints it) beside the accessible name by which a screen reader, and the tests, find it."""
 
 ACCESSIBLE_NAMES = {
-    "TxtPesan": "Message",
-    "TxtWaktu": "Time",
+    "TxtPesan": "Pesan",
+    "TxtWaktu": "Waktu",
     "TbStart": "Start",
     "Label1": "Close",
 }
