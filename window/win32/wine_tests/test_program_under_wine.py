@@ -58,7 +58,9 @@ def up_to_start(session, pesan):
     placed = window.origin + (60, 40)
     pesan.drag(1, skin.layout()["TxtWaktu"].centre, 60, 40, moves=False)
     pesan.drag(1, opaque, 60, 40)
-    assert window.origin == placed, f"the window is at {window.origin}: the drag on the field moved it"
+    # The drag's last motions may still be on their way to Wine.
+    assert wait_until(lambda: window.origin == placed, 5), \
+        f"the window is at {window.origin}, not {placed}: the drag on the field moved it"
 
     step("start with the prefilled minute")
     pesan.click_on("TbStart")
