@@ -15,4 +15,5 @@ def test_the_installed_program_shows_its_picture(pesan):
     pesan.start()
     window = pesan.window()
     shown = wait_until(lambda: pesan.shows_picture(window.origin), 20)
-    assert shown, f"the installed program does not show its picture: {pesan.shows_picture(window.origin).report}"
+    assert shown, ("the installed program does not show its picture: "
+                   f"{pesan.shows_picture(window.origin).report}")
