@@ -1,6 +1,7 @@
 """The pytest plugin of the end-to-end tests (pytest -p pesan_e2e.plugin): the test's record
 and folder, its sessions and programs as fixtures, and a failure's report: the step, what was
 seen, the screen, the program's output, the folder kept."""
+import contextlib
 import re
 import shutil
 import signal
@@ -17,6 +18,7 @@ pytest_plugins = ["pesan_e2e.namespaces"]
 
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
+_OUTPUT = pytest.StashKey[object]()
 
 
 def pytest_configure(config):
@@ -44,6 +46,7 @@ def skin(tools):
 def record(request, tools):
     many = len(request.session.items) > 1
     folder = tools.output / re.sub(r"[^\w.-]+", "_", request.node.name) if many else tools.output
+    request.config.stash[_OUTPUT] = tools.output
     made = records.Record(folder)
     request.node.stash[_RECORD] = made
     records._current = made
@@ -100,6 +103,10 @@ def pytest_runtest_teardown(item, nextitem):
     reports = item.stash.get(_REPORTS, {})
     if made is not None and all(report.passed or report.skipped for report in reports.values()):
         shutil.rmtree(made.folder, ignore_errors=True)
+        if made.folder != item.config.stash[_OUTPUT]:
+            # The folder of the cases run together goes once they have all passed.
+            with contextlib.suppress(OSError):
+                item.config.stash[_OUTPUT].rmdir()
 
 
 def pytest_sessionfinish(session, exitstatus):
