@@ -8,13 +8,11 @@ import signal
 
 import pytest
 
+from pesan_e2e import namespaces
 from pesan_e2e import record as records
 from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Sessions
 from pesan_e2e.tools import Tools
-
-# A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
-pytest_plugins = ["pesan_e2e.namespaces"]
 
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
@@ -22,6 +20,9 @@ _OUTPUT = pytest.StashKey[object]()
 
 
 def pytest_configure(config):
+    # A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
+    config.pluginmanager.register(namespaces, "pesan_e2e.namespaces")
+
     # A runner's timeout ends the test with SIGTERM: the sessions still stop, last first.
     def ended(signum, frame):
         raise KeyboardInterrupt(f"ended by signal {signum}")
