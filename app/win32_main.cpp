@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "app/win32_message_loop.h"
 #include "window/win32/fm_pesan.h"
 #include "window/win32/system_clock.h"
 

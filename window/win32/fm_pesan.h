@@ -2,15 +2,14 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "core/alarm.h"
 #include "core/alarm_view.h"
 #include "core/time_of_day.h"
+#include "window/win32/gdi_object.h"
+#include "window/win32/keyed_field.h"
 
 namespace pesan::win32 {
 
@@ -21,23 +20,6 @@ inline constexpr int kTbStartId = 103;
 inline constexpr int kLabel1Id = 104;
 // Timer1: the toolkit's default name, kept from the design so that code and design name it alike.
 inline constexpr UINT_PTR kTimer1Id = 1;
-
-// The colours of the two fields, as system colour indexes (stored as 0x80000001, 0x80000000).
-// Indexes 1 and 0 are kept from the design although they name the desktop and the scroll bars.
-inline constexpr int kFieldBackColour = COLOR_BACKGROUND;
-inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
-
-// The colour the window's shape is cut with: pixels of exactly this colour are see-through.
-inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
-
-// What a pixel (0x00RRGGBB) of a field shows: itself, unless it is the key colour or the
-// colour the caret, which inverts through `caret_mask`, would turn into the key; then the
-// nearest colour that is neither.
-std::uint32_t VisibleFieldPixel(std::uint32_t pixel, std::uint32_t caret_mask);
-
-// The style of the program's message boxes: one OK button and the icon. A box for a hidden
-// window comes to the front by itself, or it would open behind whatever the user is doing.
-UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
 
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
 // the message and time fields and two invisible click areas (start, and the face that ends the
@@ -73,14 +55,6 @@ class FmPesan final : private AlarmView {
     void OnDestroy();
     void OnNcDestroy();
 
-    static LRESULT CALLBACK FieldProc(HWND field, UINT message, WPARAM wparam, LPARAM lparam,
-                                      UINT_PTR id, DWORD_PTR window);
-    LRESULT HandleFieldMessage(HWND field, UINT message, WPARAM wparam, LPARAM lparam);
-    void OnFieldPaint(HWND field);
-    void OnFieldSetFocus(HWND field);
-    void OnFieldPaste(HWND field);
-    bool OnFieldChar(HWND field, wchar_t c);
-
     void CreateControls();
     void MakeTransparent();
     HWND FieldControl(Field field) const;
@@ -94,12 +68,6 @@ class FmPesan final : private AlarmView {
     void StartTimer() override;
     void StopTimer() override;
     void ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) override;
-
-    struct DeleteGdiObject {
-        void operator()(HGDIOBJ object) const { DeleteObject(object); }
-    };
-    template <typename Handle>
-    using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, DeleteGdiObject>;
 
     HINSTANCE instance_;
     Alarm alarm_;
@@ -116,15 +84,9 @@ class FmPesan final : private AlarmView {
     int dpi_ = 96;
     // The skin's visible part at the window's dpi.
     GdiObject<HBITMAP> picture_;
-    // The fields' caret, drawn through the caret mask.
-    GdiObject<HBITMAP> caret_;
-    // A typed high surrogate was refused, and the low one that follows it goes too.
-    bool refusing_low_surrogate_ = false;
+    KeyedFields fields_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
 };
-
-// Runs the program's event loop until the window is closed; returns the exit code.
-int RunMessageLoop(FmPesan& window);
 
 }  // namespace pesan::win32

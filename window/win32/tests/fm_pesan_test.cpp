@@ -17,6 +17,7 @@
 #include "window/field_text.h"
 #include "window/layout.h"
 #include "window/win32/fm_pesan.h"
+#include "window/win32/keyed_field.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window/win32/fm_pesan.h"
+#include "window/win32/message_box.h"
 
 namespace {
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/alarm_view.h"
+
+namespace pesan::win32 {
+
+// The style of the program's message boxes: one OK button and the icon. A box for a hidden
+// window comes to the front by itself, or it would open behind whatever the user is doing.
+UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
+
+// Tells the user in a box, owned by no window, why the program cannot start; returns false,
+// for the window's Create to pass on.
+bool CannotStart(const wchar_t* reason);
+
+}  // namespace pesan::win32
