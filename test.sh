@@ -13,6 +13,7 @@ status=0
 ctest --preset sanitize || status=1
 ctest --preset win32 || status=1
 # The desktop sessions, each in namespaces of its own, run side by side.
-ctest --preset default --label-exclude desktop || status=1
+ctest --preset default --label-exclude 'desktop|fresh' || status=1
 ctest --preset desktop || status=1
+ctest --preset fresh || status=1
 exit "$status"

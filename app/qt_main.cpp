@@ -6,7 +6,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The window hides while an alarm is armed, and a message box may be the last window to
-    // close: only the close area ends the program.
+    // close: only the window's own end (the close area, or the window manager's close of it)
+    // ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("pesan"));
 

@@ -1,12 +1,9 @@
 # The project's facts, here and not in the cache, as no build chooses them: the packages and
 # the Windows program's version block take them from here.
 
-# PLACEHOLDER until the project chooses its licence. Set it to the licence's SPDX expression (say
-# GPL-3.0-or-later or MIT) and commit the licence's text as LICENSE at the top of the project: the
-# metainfo, the Debian copyright file, the Windows read-me and version block take it from here,
-# and the zip holds the text.
-set(PESAN_LICENSE_PLACEHOLDER "LicenseRef-Undecided")
-set(PESAN_LICENSE ${PESAN_LICENSE_PLACEHOLDER})
+# The licence, as an SPDX expression: the packages, the metainfo and the Windows program's
+# version block name it.
+set(PESAN_LICENSE "GPL-3.0-or-later")
 # Who makes it, named in the packages and in the Windows program's version block.
 set(PESAN_VENDOR "Pesan developers")
 # Placeholders under example.org until the project has an address (the home page is project()'s).

@@ -4,17 +4,26 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+# The announcement's sound: libcanberra, its way to the sound server, the theme; GSettings for
+# the desktop's setting.
 linux_window=(qt6-base-dev qt6-base-private-dev qt6-wayland libgl-dev libxcb1-dev libx11-dev libwayland-dev
-              plasma-wayland-protocols fonts-wine fonts-dejavu-core)
+              plasma-wayland-protocols fonts-wine fonts-dejavu-core
+              libcanberra-dev libcanberra-pulse sound-theme-freedesktop libglib2.0-dev)
 headless_run=(xvfb imagemagick)
+# The harness is pytest on Debian's Python; it finds the Linux program's controls over AT-SPI.
+# PulseAudio's server and its recorder hear the announcement; dconf holds the desktop's setting.
 linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils
-             xclip tzdata procps)
+             xclip tzdata procps python3 python3-pytest python3-xlib python3-gi gir1.2-atspi-2.0
+             at-spi2-core dbus-daemon dbus-bin pulseaudio pulseaudio-utils dconf-cli
+             dconf-gsettings-backend gsettings-desktop-schemas)
 # The desktops the tests meet, each nested on Xvfb with its Xwayland; KWin's title bars are
 # Breeze's, as on KDE Plasma. dbus for KWin's and mutter's session bus, util-linux for the
 # sessions' private namespaces.
 desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
+# A newcomer's fresh machine, made and entered by the tests.
+fresh_machine=(mmdebstrap git)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
 # without it Wine polls, and a paste just after another program had taken the clipboard was
 # seen to wait for ever.
@@ -24,7 +33,7 @@ windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-ming
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
 test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${desktops[@]}"
-              "${artwork[@]}" "${packaging[@]}" "${windows_program[@]}") ;;
+              "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

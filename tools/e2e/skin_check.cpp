@@ -21,6 +21,10 @@
 //   Prints the window's layout in pixels at 96 dpi (or N), one place a line: "NAME LEFT TOP
 //   WIDTH HEIGHT", first the client area as "FmPesan", then the controls in tab order.
 //
+// skin_check place X,Y,W,H [--dpi N]
+//   Prints "LEFT TOP WIDTH HEIGHT": where the window laid out at 96 dpi (or N) shows that part
+//   of the picture, in its own pixels; for one pixel of the picture, the square it is drawn as.
+//
 // skin_check lightest SCREENSHOT X,Y,W,H
 //   Prints "X Y RRGGBB": the lightest pixel of that part of the screen (the first of them), in
 //   a field with selected text the strokes of the selected letters.
@@ -127,6 +131,7 @@ int Usage() {
                  "[--scale N | --dpi N] [--field X,Y,W,H]...\n"
                  "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
                  "       skin_check layout [--dpi N]\n"
+                 "       skin_check place X,Y,W,H [--dpi N]\n"
                  "       skin_check lightest SCREENSHOT X,Y,W,H\n"
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
@@ -160,6 +165,26 @@ int Layout(const QStringList& args) {
     for (const pesan::layout::Control& control : pesan::layout::kControls) {
         print(control.name, control.twips);
     }
+    return 0;
+}
+
+// Picture pixels to the window's pixels at `dpi`.
+pesan::layout::Rect InWindow(const QRect& picture, int dpi) {
+    constexpr int kTwips = pesan::layout::kTwipsPerPixel;
+    return pesan::layout::Pixels({picture.x() * kTwips, picture.y() * kTwips,
+                                  picture.width() * kTwips, picture.height() * kTwips},
+                                 dpi);
+}
+
+int Place(QStringList args) {
+    const std::optional<QRect> picture =
+        args.isEmpty() ? std::nullopt : ParseRect(args.takeFirst());
+    const std::optional<int> dpi = DpiOption(args);
+    if (!picture || !dpi) {
+        return Usage();
+    }
+    const pesan::layout::Rect place = InWindow(*picture, *dpi);
+    std::printf("%d %d %d %d\n", place.left, place.top, place.width, place.height);
     return 0;
 }
 
@@ -450,11 +475,7 @@ int Compare(QStringList args) {
     // Where the window puts the fields at that dpi.
     std::vector<QRect> fields;
     for (const QRect& field : picture_fields) {
-        constexpr int kTwips = pesan::layout::kTwipsPerPixel;
-        const pesan::layout::Rect place =
-            pesan::layout::Pixels({field.x() * kTwips, field.y() * kTwips, field.width() * kTwips,
-                                   field.height() * kTwips},
-                                  dpi);
+        const pesan::layout::Rect place = InWindow(field, dpi);
         fields.emplace_back(place.left, place.top, place.width, place.height);
     }
 
@@ -606,6 +627,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("layout")) {
         return Layout(args);
+    }
+    if (command == QLatin1String("place")) {
+        return Place(args);
     }
     if (command == QLatin1String("probes")) {
         return Probes(args);

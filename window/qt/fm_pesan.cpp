@@ -1,6 +1,7 @@
 #include "window/qt/fm_pesan.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -139,17 +140,28 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     // Before the fields, which take it on: they never lay out text in another font.
     setFont(WindowFont());
 
-    TxtPesan = CreateField("TxtPesan", tr("Message"), InPixels(pesan::layout::kTxtPesan));
-    TxtWaktu = CreateField("TxtWaktu", tr("Time"), InPixels(pesan::layout::kTxtWaktu));
-    TbStart = new ClickArea(tr("Start"), this);
+    // Named by the captions the picture draws beside them; created in the tab order.
+    TxtPesan = CreateField("TxtPesan", tr("Pesan"), tr("The message the alarm shows"),
+                           InPixels(pesan::layout::kTxtPesan));
+    TxtWaktu = CreateField("TxtWaktu", tr("Waktu"),
+                           tr("The time of day the alarm goes off, hours and minutes"),
+                           InPixels(pesan::layout::kTxtWaktu));
+    TbStart = new ClickArea(tr("Start"), pesan::focus_ring::kTbStart, this);
     TbStart->setObjectName(QStringLiteral("TbStart"));
+    TbStart->setAccessibleDescription(
+        tr("Hides the window until the time, then shows the message"));
     TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
     connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
     // Label1, Timer1: the design's own names for the close area and the timer.
-    Label1 = new ClickArea(tr("Close"), this);
+    Label1 = new ClickArea(tr("Close"), pesan::focus_ring::kLabel1, this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAccessibleDescription(tr("Ends the program"));
     Label1->setGeometry(InPixels(pesan::layout::kLabel1));
     connect(Label1, &ClickArea::clicked, qApp, &QCoreApplication::quit);
+    // Return in a field starts, as a form's default button would.
+    for (QLineEdit* const field : {TxtPesan, TxtWaktu}) {
+        connect(field, &QLineEdit::returnPressed, this, [this] { alarm_.Start(); });
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -163,10 +175,11 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
 }
 
 QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
-                                const QRect& place) {
+                                const QString& accessibleDescription, const QRect& place) {
     auto* const field = new QLineEdit(this);
     field->setObjectName(QLatin1String(name));
     field->setAccessibleName(accessibleName);
+    field->setAccessibleDescription(accessibleDescription);
     field->setGeometry(place);
     field->setFrame(false);
     new FieldLimit(field);
@@ -211,6 +224,16 @@ void FmPesan::showEvent(QShowEvent* event) {
             this, [this] { plasma_surface_.SkipTaskbar(*windowHandle()); }, Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
+}
+
+// The window manager's close (Alt+F4) ends the program, as the close area does: hidden, the
+// window could never be reached again. Qt's own closing of the windows as the program ends is
+// not spontaneous.
+void FmPesan::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        QCoreApplication::quit();
+    }
+    QWidget::closeEvent(event);
 }
 
 void FmPesan::hideEvent(QHideEvent* event) {
@@ -294,6 +317,9 @@ void FmPesan::HideWindow() {
 void FmPesan::ShowWindow() {
     show();
     activateWindow();
+    // Shown again after the announcement, with the fields disabled: the keyboard goes to Start,
+    // which arms the alarm again.
+    TbStart->setFocus();
 }
 
 // Timer1 ticks just after the wall clock's 50 ms marks, so that the tick that finds the armed
@@ -347,6 +373,9 @@ void FmPesan::ShowMessageBox(std::string_view text, pesan::BoxIcon icon, std::st
         box.show();
         box.raise();
         box.activateWindow();
+    }
+    if (icon == pesan::BoxIcon::Information) {
+        announcement_sound_.Play();
     }
     box.exec();
 }

@@ -9,6 +9,7 @@
 #include "core/alarm.h"
 #include "core/alarm_view.h"
 #include "core/time_of_day.h"
+#include "window/qt/announcement_sound.h"
 #include "window/qt/plasma_surface.h"
 
 class ClickArea;
@@ -16,7 +17,8 @@ class QLineEdit;
 class QTimer;
 
 // The reminder's one window: the skin picture cut to its drawing, the message and time fields,
-// and two click areas (start, and the figure's face that closes the program).
+// and two click areas (start, and the figure's face that closes the program), each reached by
+// Tab.
 class FmPesan : public QWidget, private pesan::AlarmView {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -38,7 +41,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
   private:
     void Load();
     void MakeTransparent();
-    QLineEdit* CreateField(const char* name, const QString& accessibleName, const QRect& place);
+    QLineEdit* CreateField(const char* name, const QString& accessibleName,
+                           const QString& accessibleDescription, const QRect& place);
     QLineEdit* FieldWidget(pesan::Field field) const;
 
     std::string FieldText(pesan::Field field) const override;
@@ -54,6 +58,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
 
     QImage skin_;
     PlasmaSurface plasma_surface_;
+    AnnouncementSound announcement_sound_;
     pesan::Alarm alarm_;
     // Children of the window, which owns them.
     QLineEdit* TxtPesan = nullptr;

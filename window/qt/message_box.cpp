@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTextDocument>
@@ -169,4 +171,28 @@ void MessageBox::ScrollText(QLabel* label, const QString& text, const QSize& mos
     area->setPlainText(text);
     const std::unique_ptr<QLayoutItem> replaced(layout()->replaceWidget(label, area));
     label->hide();
+    ScrollFromTheKeyboard(area);
+}
+
+// The keyboard stays on OK, the default for Enter; the keys that scroll a page scroll the text.
+void MessageBox::ScrollFromTheKeyboard(QPlainTextEdit* area) {
+    struct ScrollKey {
+        QKeySequence keys;
+        QAbstractSlider::SliderAction action;
+    };
+    const ScrollKey scroll_keys[] = {
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::CTRL | Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+        {Qt::CTRL | Qt::Key_End, QAbstractSlider::SliderToMaximum},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    QScrollBar* const bar = area->verticalScrollBar();
+    for (const ScrollKey& key : scroll_keys) {
+        connect(new QShortcut(key.keys, this), &QShortcut::activated, bar,
+                [bar, action = key.action] { bar->triggerAction(action); });
+    }
 }

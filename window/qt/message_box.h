@@ -3,10 +3,12 @@
 #include <QMessageBox>
 
 class QLabel;
+class QPlainTextEdit;
 
 // The platform's message box for a text of any length, kept plain. It is wide enough for its
 // whole title and for a short text on one line, and never larger than the screen: a text longer
-// than fits there scrolls, read-only, in place of the box's label, above the OK button.
+// than fits there scrolls, read-only, in place of the box's label, above the OK button, by the
+// mouse and by the keys that scroll a page.
 class MessageBox : public QMessageBox {
     Q_OBJECT
 
@@ -19,4 +21,5 @@ class MessageBox : public QMessageBox {
     void KeepTitleWhole(int room_width);
     void ShowTextWhole(QLabel* label, const QString& text, const QSize& around, const QSize& room);
     void ScrollText(QLabel* label, const QString& text, const QSize& most, bool measurable);
+    void ScrollFromTheKeyboard(QPlainTextEdit* area);
 };

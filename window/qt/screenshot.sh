@@ -1,19 +1,89 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the program running on a virtual X display over a plain blue desktop,
-# cropped to the window with a margin, and ends the program.
-# Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png
+# cropped to the window with a margin, and ends the program. It needs only what `tools/setup.sh
+# run` installs and the build's own tools, so that it works on a machine that has run nothing else.
+# Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png [PROGRAM]   (default: BUILD_FOLDER/pesan)
 set -euo pipefail
+build=$(realpath "$1")
 output=$(realpath "$2")
-E2E_BUILD=$(realpath "$1") source "$(dirname "$0")/../../tools/e2e/kit.sh"
+program=${3:-$build/pesan}
+skin=$(realpath "$(dirname "$0")/../../assets/skin.bmp")
+skin_check=$build/tools/e2e/skin_check
+backdrop_colour=3a6ea5
 margin=24
 
-kit_session xvfb --backdrop 3a6ea5
-step "the program starts over a blue desktop"
-program_start
-window=$(program_window) || fail "the window did not appear"
-step "its window shows the picture cut to its shape"
-wait_until 30 shows_picture "$window" || fail "the window does not show its picture"
-read -r x y < <(window_origin "$window")
-read -r _ _ width height < <(place FmPesan)
-convert "$kit_dir/screen.png" -crop "$((width + 2 * margin))x$((height + 2 * margin))+$((x - margin))+$((y - margin))" \
+missing=()
+for tool in Xvfb:xvfb import:imagemagick convert:imagemagick; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (package ${tool#*:})")
+done
+for tool in "$program" "$skin_check" "$build/tools/e2e/backdrop"; do
+    [[ -x $tool ]] || missing+=("$tool (build the default preset)")
+done
+if ((${#missing[@]})); then
+    printf 'screenshot.sh: cannot take the screenshot; missing:\n' >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+pids=()
+finish() {
+    ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "screenshot.sh: $1" >&2
+    for log in "$work"/*.log; do
+        [[ -s $log ]] && { echo "--- $(basename "$log"):"; cat "$log"; } >&2
+    done
+    [[ -f $work/screen.png ]] && cp "$work/screen.png" "${output%.png}-failed.png" &&
+        echo "The screen as last seen: ${output%.png}-failed.png" >&2
+    exit 1
+}
+# Polls COMMAND every 0.1 s for up to SECONDS; slow machines get the whole deadline.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" \
+    >"$work/xvfb.log" 2>&1 </dev/null &
+pids+=($!)
+read -r -t 60 number <"$work/displayfd" || fail "the virtual X server (Xvfb) did not start"
+export DISPLAY=:$number
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# The backdrop prints its window's id once it shows.
+"$build/tools/e2e/backdrop" "$backdrop_colour" >"$work/backdrop.id" 2>"$work/backdrop.log" &
+pids+=($!)
+wait_for 60 test -s "$work/backdrop.id" || fail "the blue desktop did not show"
+
+"$program" >"$work/program.log" 2>&1 </dev/null &
+pids+=($!)
+program_pid=$!
+
+fields=()
+while read -r name left top width height; do
+    [[ $name == Txt* ]] && fields+=(--field "$left,$top,$width,$height")
+done < <("$skin_check" layout)
+
+shows_picture() {
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
+    import -window root "$work/screen.png" 2>>"$work/import.log" &&
+        "$skin_check" compare "$work/screen.png" "$skin" "$backdrop_colour" find "${fields[@]}" \
+            >"$work/compare.log" 2>&1
+}
+wait_for 60 shows_picture || fail "the window with its picture did not appear on the screen"
+
+read -r x y < <("$skin_check" locate "$work/screen.png" "$skin")
+read -r _ _ _ width height < <("$skin_check" layout | grep '^FmPesan ')
+convert "$work/screen.png" \
+    -crop "$((width + 2 * margin))x$((height + 2 * margin))+$((x - margin))+$((y - margin))" \
     +repage "$output"

@@ -1,5 +1,7 @@
 // The window as a widget on a real X server, with a scripted clock and real message boxes.
+#include <qpa/qwindowsysteminterface.h>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -17,7 +19,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +29,7 @@
 
 #include "core/testing/scripted_clock.h"
 #include "window/field_text.h"
+#include "window/focus_ring.h"
 #include "window/layout.h"
 #include "window/qt/fm_pesan.h"
 #include "window/qt/message_box.h"
@@ -162,17 +167,26 @@ class FmPesanTest : public QObject {
 
     void windowAndControlsSitOnTheirPlaces();
     void fieldsKeepTheirLookWhenDisabled();
-    void clickAreasTakeNoFocus();
+    void controlsAreNamedAsThePictureShowsThem_data();
+    void controlsAreNamedAsThePictureShowsThem();
+    void clickAreasAreReachedByTabAlone();
     void onlyPureWhiteIsKeyedOut();
-    void focusStartsInTheMessageAndTabMovesBetweenTheFields();
+    void focusRingLiesOnTheDrawingOffTheKeyColour_data();
+    void focusRingLiesOnTheDrawingOffTheKeyColour();
+    void focusStartsInTheMessageAndTabGoesRoundTheControls();
     void timerWaitsForTheFirstArming();
+    void keysStartTheAlarm_data();
+    void keysStartTheAlarm();
     void roadOfOneAlarm();
-    void afterTheAnnouncementNoControlTakesFocus();
+    void afterTheAnnouncementTheKeyboardIsOnStart();
+    void everyEndEndsTheProgram_data();
+    void everyEndEndsTheProgram();
     void announcementIsRepeatedWhenRearmed();
     void announcementShowsTheMessageAsPlainText();
     void refusals_data();
     void refusals();
     void longAnnouncementFitsTheScreenAndScrolls();
+    void longAnnouncementScrollsFromTheKeyboard();
     void boxesShowAnyTextWhole_data();
     void boxesShowAnyTextWhole();
     void fieldsKeepWholeCharacters_data();
@@ -198,6 +212,7 @@ class FmPesanTest : public QObject {
     void Paste(QLineEdit* field, const QString& text);
     void Arm(const QString& message, const QString& time);
     void AnswerBoxes(Answer answer = Answer::Click);
+    int StatusOfTheEnd(const std::function<void()>& end);
 
     pesan::testing::ScriptedClock clock_{14, 44, 50};
     std::unique_ptr<FmPesan> window_;
@@ -310,11 +325,44 @@ void FmPesanTest::fieldsKeepTheirLookWhenDisabled() {
     }
 }
 
-void FmPesanTest::clickAreasTakeNoFocus() {
-    QCOMPARE(TbStart()->accessibleName(), QStringLiteral("Start"));
-    QCOMPARE(Label1()->accessibleName(), QStringLiteral("Close"));
+void FmPesanTest::controlsAreNamedAsThePictureShowsThem_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("message field") << "TxtPesan"
+                                   << "Pesan" << int(QAccessible::EditableText);
+    QTest::newRow("time field") << "TxtWaktu"
+                                << "Waktu" << int(QAccessible::EditableText);
+    QTest::newRow("start area") << "TbStart"
+                                << "Start" << int(QAccessible::Button);
+    QTest::newRow("close area") << "Label1"
+                                << "Close" << int(QAccessible::Button);
+}
+
+// What a screen reader is told of each control.
+void FmPesanTest::controlsAreNamedAsThePictureShowsThem() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+
+    QWidget* const widget = Child<QWidget>(qPrintable(control));
+    QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(int(accessible->role()), role);
+    QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+    QVERIFY(accessible->state().focusable);
+    QVERIFY(!accessible->state().disabled);
+    // Each has a place of its own in the window's accessible children, in the tab order.
+    QAccessibleInterface* const parent = QAccessible::queryAccessibleInterface(window_.get());
+    QVERIFY(parent);
+    QVERIFY(parent->indexOfChild(accessible) >= 0);
+}
+
+void FmPesanTest::clickAreasAreReachedByTabAlone() {
     for (QAbstractButton* const area : {TbStart(), Label1()}) {
-        QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(area->focusPolicy(), Qt::TabFocus);
         QCOMPARE(area->cursor().shape(), Qt::UpArrowCursor);
     }
     // Only the left button clicks.
@@ -331,9 +379,11 @@ void FmPesanTest::onlyPureWhiteIsKeyedOut() {
         pesan::skin::ReadBitmap555(std::as_bytes(std::span(bytes.data(), bytes.size())));
     QVERIFY(skin);
     const QRegion shape = window_->mask();
-    // The fields paint over the picture; everything else shows it unchanged.
+    // The fields paint over the picture; everything else shows it unchanged, while no area has
+    // the keyboard to show its ring.
     TxtPesan()->hide();
     TxtWaktu()->hide();
+    window_->setFocus();
     const QImage look = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(look.size(), kClientSize);
     int wrong = 0;
@@ -358,23 +408,162 @@ void FmPesanTest::onlyPureWhiteIsKeyedOut() {
     QCOMPARE(wrong, 0);
 }
 
-void FmPesanTest::focusStartsInTheMessageAndTabMovesBetweenTheFields() {
+void FmPesanTest::focusRingLiesOnTheDrawingOffTheKeyColour_data() {
+    QTest::addColumn<QString>("area");
+    QTest::newRow("start") << "TbStart";
+    QTest::newRow("close") << "Label1";
+}
+
+// The ring is all that changes when an area has the keyboard: inside the area, on pixels the
+// window shows, and never the key colour, which would cut a hole there.
+void FmPesanTest::focusRingLiesOnTheDrawingOffTheKeyColour() {
+    QFETCH(QString, area);
+
+    QWidget* const widget = Child<QWidget>(qPrintable(area));
+    // Without the fields' caret, which blinks.
+    TxtPesan()->hide();
+    TxtWaktu()->hide();
+    window_->setFocus();
+    const QImage without = window_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    widget->setFocus();
+    QVERIFY(widget->hasFocus());
+    const QImage with = window_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(with.size(), without.size());
+
+    const QRegion shape = window_->mask();
+    const QRect place = widget->geometry();
+    int changed = 0;
+    int in_ring_colour = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb pixel = with.pixel(x, y);
+            if (pixel == without.pixel(x, y)) {
+                continue;
+            }
+            ++changed;
+            in_ring_colour += (pixel & 0xFFFFFF) == pesan::focus_ring::kRgb;
+            QVERIFY2(place.contains(x, y),
+                     qPrintable(QStringLiteral("%1,%2 is outside").arg(x).arg(y)));
+            QVERIFY2(shape.contains(QPoint(x, y)),
+                     qPrintable(QStringLiteral("%1,%2 is cut out of the window").arg(x).arg(y)));
+            QVERIFY2((pixel & 0xFFFFFF) != pesan::skin::kKeyRgb,
+                     qPrintable(QStringLiteral("%1,%2 is the key colour").arg(x).arg(y)));
+            QCOMPARE(qAlpha(pixel), 255);
+        }
+    }
+    // A ring all round: more than the area's perimeter in pixels of its own colour.
+    const int perimeter = 2 * (place.width() + place.height());
+    QVERIFY2(in_ring_colour > perimeter / 2,
+             qPrintable(QStringLiteral("%1 of %2 changed pixels in the ring's colour")
+                            .arg(in_ring_colour)
+                            .arg(changed)));
+
+    // A click with the mouse gives no ring.
+    window_->setFocus();
+    QTest::mouseClick(widget, Qt::RightButton);
+    QVERIFY(!widget->hasFocus());
+    QCOMPARE(window_->grab().toImage().convertToFormat(QImage::Format_ARGB32), without);
+}
+
+void FmPesanTest::focusStartsInTheMessageAndTabGoesRoundTheControls() {
+    const std::vector<QWidget*> order{TxtPesan(), TxtWaktu(), TbStart(), Label1()};
     QCOMPARE(QApplication::focusWidget(), TxtPesan());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), TxtWaktu());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
+    }
+    for (std::size_t i = order.size(); i-- > 0;) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
     QCOMPARE(QApplication::focusWidget(), TxtPesan());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), TxtWaktu());
+    QCOMPARE(QApplication::focusWidget(), Label1());
     // A click on a click area leaves the focus where it was.
-    QTest::mouseClick(Label1(), Qt::RightButton);
-    QCOMPARE(QApplication::focusWidget(), TxtWaktu());
+    TxtWaktu()->setFocus();
+    for (QWidget* const area : {TbStart(), Label1()}) {
+        QTest::mouseClick(area, Qt::RightButton);
+        QCOMPARE(QApplication::focusWidget(), TxtWaktu());
+    }
 }
 
 void FmPesanTest::timerWaitsForTheFirstArming() {
     QVERIFY(!Timer1()->isActive());
     QCOMPARE(TxtWaktu()->text(), QStringLiteral("14:44"));
     QCOMPARE(TxtPesan()->text(), QString());
+}
+
+void FmPesanTest::keysStartTheAlarm_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("arms");
+    QTest::addColumn<QString>("focused");  // after a refusal, or while the window stays
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return in the message field")
+        << "Rapat"
+        << "TxtPesan" << int(Qt::Key_Return) << none << true << "";
+    QTest::newRow("Return in the time field")
+        << "Rapat"
+        << "TxtWaktu" << int(Qt::Key_Return) << none << true << "";
+    QTest::newRow("keypad Enter in the time field")
+        << "Rapat"
+        << "TxtWaktu" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "";
+    QTest::newRow("Return on start") << "Rapat"
+                                     << "TbStart" << int(Qt::Key_Return) << none << true << "";
+    QTest::newRow("keypad Enter on start")
+        << "Rapat"
+        << "TbStart" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "";
+    QTest::newRow("space on start") << "Rapat"
+                                    << "TbStart" << int(Qt::Key_Space) << none << true << "";
+    QTest::newRow("Return in the time field, no message")
+        << ""
+        << "TxtWaktu" << int(Qt::Key_Return) << none << false << "TxtPesan";
+    QTest::newRow("space on start, no message")
+        << ""
+        << "TbStart" << int(Qt::Key_Space) << none << false << "TxtPesan";
+    QTest::newRow("space in the message field types a space")
+        << "Rapat"
+        << "TxtPesan" << int(Qt::Key_Space) << none << false << "TxtPesan";
+    QTest::newRow("a letter on start does nothing")
+        << "Rapat"
+        << "TbStart" << int(Qt::Key_S) << none << false << "TbStart";
+}
+
+void FmPesanTest::keysStartTheAlarm() {
+    QFETCH(QString, message);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, arms);
+    QFETCH(QString, focused);
+
+    AnswerBoxes(Answer::Enter);
+    TxtPesan()->setText(message);
+    TxtWaktu()->setText(QStringLiteral("14:45"));
+    QWidget* const widget = Child<QWidget>(qPrintable(control));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (arms) {
+        QVERIFY(boxes_.empty());
+        QVERIFY(window_->isHidden());
+        QVERIFY(Timer1()->isActive());
+        QCOMPARE(TxtPesan()->text(), message);
+        QVERIFY(!TxtPesan()->isEnabled());
+        return;
+    }
+    QVERIFY(window_->isVisible());
+    QVERIFY(!Timer1()->isActive());
+    QVERIFY(TxtPesan()->isEnabled());
+    if (message.isEmpty()) {
+        QCOMPARE(boxes_.size(), size_t{1});
+        QCOMPARE(boxes_.front().title, QStringLiteral("Info"));
+    } else {
+        QVERIFY(boxes_.empty());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(qPrintable(focused)));
 }
 
 void FmPesanTest::roadOfOneAlarm() {
@@ -411,16 +600,90 @@ void FmPesanTest::roadOfOneAlarm() {
     QCOMPARE(boxes_.size(), size_t{1});
 }
 
-void FmPesanTest::afterTheAnnouncementNoControlTakesFocus() {
-    AnswerBoxes();
+// The fields are disabled for good, so the keyboard goes to what the user can still do: start
+// again, or close.
+void FmPesanTest::afterTheAnnouncementTheKeyboardIsOnStart() {
+    AnswerBoxes(Answer::Click);
     Arm(QStringLiteral("x"), QStringLiteral("14:44"));
     QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QCOMPARE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(window_.get(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QCOMPARE(QApplication::focusWidget(), TbStart());
+    // Armed again from the keyboard, and the box answered from it.
+    answerer_.stop();
+    answerer_.disconnect();
+    AnswerBoxes(Answer::Enter);
+    QTest::keyClick(TbStart(), Qt::Key_Return);
+    QVERIFY(window_->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
+    QCOMPARE(boxes_.size(), size_t{2});
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(QApplication::focusWidget(), TbStart());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Label1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), TbStart());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Label1());
     QTest::mouseClick(TxtPesan(), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QCOMPARE(QApplication::focusWidget(), Label1());
+}
+
+// Runs the program's loop until the window ends it, and gives the loop's status; kNotEnded if
+// it has not ended by a generous deadline.
+constexpr int kNotEnded = 99;
+
+int FmPesanTest::StatusOfTheEnd(const std::function<void()>& end) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(kNotEnded); });
+    deadline.start(20000);
+    QTimer::singleShot(0, this, end);
+    return QCoreApplication::exec();
+}
+
+void FmPesanTest::everyEndEndsTheProgram_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("end");
+
+    for (const char* const state : {"editing", "after a refusal", "announced"}) {
+        for (const char* const end : {"space on close", "Return on close", "a click on close",
+                                      "the window manager's close"}) {
+            QTest::addRow("%s, %s", state, end) << state << end;
+        }
+    }
+}
+
+void FmPesanTest::everyEndEndsTheProgram() {
+    QFETCH(QString, state);
+    QFETCH(QString, end);
+
+    AnswerBoxes(Answer::Enter);
+    if (state == QLatin1String("after a refusal")) {
+        TxtPesan()->setFocus();
+        QTest::keyClick(TxtPesan(), Qt::Key_Return);
+        QCOMPARE(boxes_.size(), size_t{1});
+        QTRY_COMPARE(QApplication::focusWidget(), TxtPesan());
+    } else if (state == QLatin1String("announced")) {
+        Arm(QStringLiteral("x"), QStringLiteral("14:44"));
+        QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    answerer_.stop();
+
+    const int status = StatusOfTheEnd([this, end] {
+        if (end == QLatin1String("the window manager's close")) {
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window_->windowHandle());
+        } else if (end == QLatin1String("a click on close")) {
+            QTest::mouseClick(Label1(), Qt::LeftButton);
+        } else {
+            Label1()->setFocus();
+            QTest::keyClick(Label1(), end.startsWith(u's') ? Qt::Key_Space : Qt::Key_Return);
+        }
+    });
+    QCOMPARE(status, 0);
+    QVERIFY(window_->isHidden());
 }
 
 void FmPesanTest::announcementIsRepeatedWhenRearmed() {
@@ -519,6 +782,55 @@ void FmPesanTest::longAnnouncementFitsTheScreenAndScrolls() {
     QVERIFY2(box.shown == message, qPrintable(Ending(box.shown)));
     QVERIFY(!box.in_label);
     QVERIFY(box.scrolls);
+}
+
+// The keyboard stays on OK, the default, while the keys that scroll a page scroll the text.
+void FmPesanTest::longAnnouncementScrollsFromTheKeyboard() {
+    MessageBox box(QMessageBox::Information, QStringLiteral("Announcement"), Words(kMaxLength),
+                   window_.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTRY_COMPARE(QApplication::focusWidget(), box.button(QMessageBox::Ok));
+    const auto* const area = box.findChild<QPlainTextEdit*>();
+    QVERIFY(area);
+    const QScrollBar* const bar = area->verticalScrollBar();
+    const int step = bar->singleStep();
+    const int page = bar->pageStep();
+    const int end = bar->maximum();
+    QVERIFY(end > 2 * page);
+    QCOMPARE(bar->value(), 0);
+
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int scrolled_to;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, Qt::NoModifier, step},
+        {Qt::Key_PageDown, Qt::NoModifier, step + page},
+        {Qt::Key_Up, Qt::NoModifier, page},
+        {Qt::Key_End, Qt::ControlModifier, end},
+        {Qt::Key_PageUp, Qt::NoModifier, end - page},
+        {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_Up, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::NoModifier, end},
+        {Qt::Key_PageDown, Qt::NoModifier, end},
+        {Qt::Key_Home, Qt::NoModifier, 0},
+    };
+    for (const Press& press : presses) {
+        QWidget* const focus = QApplication::focusWidget();
+        QCOMPARE(focus, box.button(QMessageBox::Ok));
+        QTest::keyClick(focus, press.key, press.modifiers);
+        QVERIFY2(bar->value() == press.scrolled_to,
+                 qPrintable(QStringLiteral("%1 scrolled to %2, not %3")
+                                .arg(QKeySequence(press.key | press.modifiers).toString())
+                                .arg(bar->value())
+                                .arg(press.scrolled_to)));
+    }
+    QVERIFY(static_cast<QPushButton*>(box.button(QMessageBox::Ok))->isDefault());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(box.isHidden());
+    QCOMPARE(box.clickedButton(), box.button(QMessageBox::Ok));
 }
 
 void FmPesanTest::boxesShowAnyTextWhole_data() {

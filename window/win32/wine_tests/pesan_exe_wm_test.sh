@@ -68,23 +68,28 @@ field_changed_from() {
 pasted() {
     local look copied x y try
     step "a paste of $2 into the message field keeps $(text_summary "$texts/$1-kept.txt")"
-    clipboard_holds "$texts/$1.txt"
-    click_on "$window" TxtPesan
-    press_keys ctrl+a
-    look=$(field_look "$window" TxtPesan selected)
-    # Wine takes the clipboard over from X a moment after another program has changed it: a
-    # paste before that finds nothing, and the user pastes again.
-    for try in 1 2 3; do
-        press_keys ctrl+v
-        # Wine lays 32,767 units out anew in a second or two.
-        wait_until 10 field_changed_from "$look" && break
-        ((try < 3)) || fail "ctrl+v, three times, did not change the field"
-        note "ctrl+v did not change the field; pasting again"
-    done
     read -r x y < <(centre_of TxtPesan)
-    copied=$(copied_from "$window" "$x" "$y" "$kit_dir/$1-field.txt") ||
-        fail "the field's text could not be copied"
-    cmp -s "$copied" "$texts/$1-kept.txt" || fail "the field kept $(text_summary "$copied")"
+    for try in 1 2 3; do
+        clipboard_holds "$texts/$1.txt"
+        click_on "$window" TxtPesan
+        press_keys ctrl+a
+        look=$(field_look "$window" TxtPesan selected)
+        press_keys ctrl+v
+        # Wine takes the clipboard over from X a moment after another program has changed it,
+        # and lays 32,767 units out anew in a second or two.
+        if ! wait_until 10 field_changed_from "$look"; then
+            note "ctrl+v did not change the field: Wine had not taken the clipboard over yet"
+            continue
+        fi
+        copied=$(copied_from "$window" "$x" "$y" "$kit_dir/$1-field.txt") ||
+            fail "the field's text could not be copied"
+        cmp -s "$copied" "$texts/$1-kept.txt" && return
+        # After Wine has handed a long text of its own to another program, its next take-over
+        # of a long X clipboard gives the text an earlier X program offered; only a new copy
+        # mends it, as a user would make.
+        note "Wine pasted stale text, $(text_summary "$copied"), not the clipboard's; copying again"
+    done
+    fail "three pastes did not give the clipboard's text${copied:+; the last kept $(text_summary "$copied")}"
 }
 pasted emoji "20,000 emoji"
 pasted words "a mebibyte of words"

@@ -1,0 +1,68 @@
+"""A program's controls as a screen reader finds them: by accessible name, over AT-SPI."""
+import json
+import pathlib
+import select
+import subprocess
+import sys
+from typing import NamedTuple
+
+from pesan_e2e.geometry import Rect
+
+
+class Accessible(NamedTuple):
+    name: str
+    role: str
+    extents: Rect
+    states: frozenset
+
+    @property
+    def enabled(self):
+        return "enabled" in self.states
+
+    @property
+    def focused(self):
+        return "focused" in self.states
+
+
+class Accessibility:
+    """The session's agent (atspi_agent.py), started when first asked."""
+
+    def __init__(self, session):
+        self.session = session
+        self._agent = None
+
+    def _start(self):
+        package_parent = pathlib.Path(__file__).resolve().parent.parent
+        env = self.session.environment({"PYTHONPATH": str(package_parent)})
+        log = open(self.session.folder / "atspi-agent.log", "ab")
+        self._agent = subprocess.Popen([sys.executable, "-m", "pesan_e2e.atspi_agent"],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                                       env=env, text=True, start_new_session=True)
+        log.close()
+
+    def objects(self, group, seconds=30):
+        """Every named object of the processes of that group."""
+        if self._agent is None:
+            self._start()
+        self._agent.stdin.write(json.dumps({"group": group}) + "\n")
+        self._agent.stdin.flush()
+        ready, _, _ = select.select([self._agent.stdout], [], [], seconds)
+        if not ready:
+            raise AssertionError(f"AT-SPI gave no answer within {seconds} s")
+        reply = json.loads(self._agent.stdout.readline() or '{"error": "the agent ended"}')
+        if "error" in reply:
+            raise AssertionError(f"AT-SPI: {reply['error']}")
+        return [Accessible(found["name"], found["role"],
+                           Rect(*found["extents"]) if found["extents"] else None,
+                           frozenset(found["states"]))
+                for found in reply["objects"]]
+
+    def close(self):
+        if self._agent is not None:
+            self._agent.stdin.close()
+            try:
+                self._agent.wait(5)
+            except subprocess.TimeoutExpired:
+                self._agent.kill()
+                self._agent.wait()
+            self._agent.stdout.close()

@@ -1,0 +1,68 @@
+"""Answers questions about a program's accessible objects over AT-SPI, one session's: libatspi
+keeps the first accessibility bus a process meets, so each session asks through an agent of its
+own, started with the session's environment. A question is a line of JSON, {"group": PGID},
+the answer a line: {"objects": [{"name", "role", "extents": [x, y, w, h], "states": [...]}]} of
+every named object of the program's processes (that process group's), windows and boxes too."""
+import json
+import os
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def _in_group(app, group):
+    try:
+        return os.getpgid(app.get_process_id()) == group
+    except (ProcessLookupError, gi.repository.GLib.Error):
+        return False
+
+
+def _objects(accessible, found, depth=0):
+    if depth > 30:
+        return
+    name = accessible.get_name() or ""
+    if name:
+        try:
+            box = accessible.get_extents(Atspi.CoordType.SCREEN)
+            extents = [box.x, box.y, box.width, box.height]
+        except gi.repository.GLib.Error:
+            extents = None
+        states = [Atspi.StateType(state).value_nick
+                  for state in accessible.get_state_set().get_states()]
+        found.append({"name": name, "role": accessible.get_role_name(), "extents": extents,
+                      "states": states})
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        if child is not None:
+            _objects(child, found, depth + 1)
+
+
+def answer(question):
+    desktop = Atspi.get_desktop(0)
+    found = []
+    for index in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(index)
+        if app is not None and _in_group(app, question["group"]):
+            app.clear_cache()
+            for child in range(app.get_child_count()):
+                window = app.get_child_at_index(child)
+                if window is not None:
+                    _objects(window, found)
+    return {"objects": found}
+
+
+def main():
+    Atspi.init()
+    for line in sys.stdin:
+        try:
+            reply = answer(json.loads(line))
+        except Exception as error:  # noqa: BLE001 - the test hears of it
+            reply = {"error": f"{type(error).__name__}: {error}"}
+        print(json.dumps(reply), flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,111 @@
+"""The pytest plugin of the end-to-end tests (pytest -p pesan_e2e.plugin): the test's record
+and folder, its sessions and programs as fixtures, and a failure's report: the step, what was
+seen, the screen, the program's output, the folder kept."""
+import re
+import shutil
+import signal
+
+import pytest
+
+from pesan_e2e import record as records
+from pesan_e2e.program import LinuxProgram
+from pesan_e2e.sessions import Sessions
+from pesan_e2e.tools import Tools
+
+# A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
+pytest_plugins = ["pesan_e2e.namespaces"]
+
+_REPORTS = pytest.StashKey[dict]()
+_RECORD = pytest.StashKey[records.Record]()
+
+
+def pytest_configure(config):
+    # A runner's timeout ends the test with SIGTERM: the sessions still stop, last first.
+    def ended(signum, frame):
+        raise KeyboardInterrupt(f"ended by signal {signum}")
+    signal.signal(signal.SIGTERM, ended)
+
+
+@pytest.fixture(scope="session")
+def tools():
+    try:
+        return Tools.from_environment()
+    except LookupError as error:
+        raise pytest.UsageError(str(error))
+
+
+@pytest.fixture(scope="session")
+def skin(tools):
+    """The picture and the layout, through skin_check."""
+    return tools.skin_check
+
+
+@pytest.fixture
+def record(request, tools):
+    many = len(request.session.items) > 1
+    folder = tools.output / re.sub(r"[^\w.-]+", "_", request.node.name) if many else tools.output
+    made = records.Record(folder)
+    request.node.stash[_RECORD] = made
+    records._current = made
+    yield made
+    records._current = None
+
+
+@pytest.fixture
+def sessions(record, tools):
+    """The test's sessions, started by kind (sessions.xvfb(wm=True), sessions.weston()),
+    stopped last first."""
+    started = Sessions(record, tools)
+    yield started
+    started.close()
+
+
+@pytest.fixture
+def session(sessions):
+    """The session most tests take: a virtual X server with a window manager (openbox)."""
+    return sessions.xvfb(wm=True)
+
+
+@pytest.fixture
+def pesan(session, tools):
+    """The Linux program in the test's session, not yet started."""
+    return LinuxProgram(session, tools.program)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    made = item.stash.get(_RECORD, None)
+    if made is None or report.when == "teardown":
+        item.stash.setdefault(_REPORTS, {})[report.when] = report
+        return
+    if report.when == "call" and report.passed and made.later:
+        report.outcome = "failed"
+        report.longrepr = (
+            f"the road went to its end, but {len(made.later)} of its checks failed:\n"
+            + "".join(f"  at {seen}\n" for seen in made.later))
+    if report.failed:
+        lines = [f"FAIL {made.where}"]
+        lines += [f"  (and earlier at {seen})" for seen in made.later]
+        lines += made.witness()
+        lines.append(f"Screenshots and logs kept in {made.folder}")
+        report.sections.append(("where it failed, and what it left", "\n".join(lines)))
+    item.stash.setdefault(_REPORTS, {})[report.when] = report
+
+
+@pytest.hookimpl(trylast=True)
+def pytest_runtest_teardown(item, nextitem):
+    made = item.stash.get(_RECORD, None)
+    reports = item.stash.get(_REPORTS, {})
+    if made is not None and all(report.passed or report.skipped for report in reports.values()):
+        shutil.rmtree(made.folder, ignore_errors=True)
+
+
+def pytest_sessionfinish(session, exitstatus):
+    # Every test skipped: the runner hears a skip (CTest: SKIP_RETURN_CODE 77).
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if exitstatus == 0 and reporter is not None:
+        stats = reporter.stats
+        if stats.get("skipped") and not stats.get("passed") and not stats.get("failed"):
+            session.exitstatus = 77

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A newcomer's first hour on a brand-new minimal Debian 12 machine, as root and without a
+# display: a clean clone, `./run.sh` first (it must install all it needs, build, and take its
+# screenshot), then the Debian package installed with apt and the installed program started.
+# The machine is a fresh root from this machine's own apt sources, entered in a private mount
+# namespace through pivot_root, so that / is a mount point there as on a real machine.
+# Usage: fresh_machine.sh SOURCE_DIR BUILD_DIR CPACK CPACK_CONFIG OUTPUT_DIR
+#        fresh_machine.sh --inside ROOT COMMAND...   (what the first form runs in the namespace)
+set -euo pipefail
+
+if [[ ${1:-} == --inside ]]; then
+    root=$2
+    shift 2
+    mount --bind "$root" "$root"
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs tmpfs "$root/tmp"
+    mount -t tmpfs tmpfs "$root/run"
+    # Packages this machine has already downloaded are read from its cache, untouched beneath an
+    # overlay; whatever else the fresh root asks for is downloaded as on any machine.
+    if [[ -d /var/cache/apt/archives ]]; then
+        mkdir -p "$root/.apt-cache/upper" "$root/.apt-cache/work"
+        mount -t overlay overlay -o "lowerdir=/var/cache/apt/archives,upperdir=$root/.apt-cache/upper,workdir=$root/.apt-cache/work" \
+            "$root/var/cache/apt/archives" || echo "(no overlay of the apt cache: downloading all)"
+    fi
+    cd "$root"
+    mkdir -p .old-root
+    pivot_root . .old-root
+    umount -l /.old-root
+    rmdir /.old-root
+    exec env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 "$@"
+fi
+
+source_dir=$1 build_dir=$2 cpack=$3 cpack_config=$4 output=$5
+skip() { echo "SKIPPED: $1"; exit 77; }
+fail() { echo "FAIL at step \"$step\": $1" >&2; echo "Kept: $output" >&2; exit 1; }
+begin() { step=$1; echo "== $step"; }
+
+((EUID == 0)) || skip "a fresh root and a private mount namespace need root"
+command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (tools/setup.sh test installs it)"
+sources=/etc/apt/sources.list.d/debian.sources
+[[ -f $sources ]] || sources=/etc/apt/sources.list
+mirror=$(grep -vE '^[[:space:]]*#' "$sources" | grep -m1 -oE 'https?://[^ ]+') || skip "no package mirror in $sources"
+rm -rf "$output"
+mkdir -p "$output"
+/usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" "$output/InRelease" \
+    >"$output/mirror.log" 2>&1 || skip "the package mirror $mirror cannot be reached from here: $(tail -1 "$output/mirror.log")"
+root=$output/root
+skin_check=$build_dir/tools/e2e/skin_check
+skin=$source_dir/assets/skin.bmp
+fields=()
+while read -r name left top width height; do
+    [[ $name == Txt* ]] && fields+=(--field "$left,$top,$width,$height")
+done < <("$skin_check" layout)
+# screenshot.sh's crop: the window on a blue desktop.
+shows_the_window() { "$skin_check" compare "$1" "$skin" 3a6ea5 find "${fields[@]}"; }
+
+begin "a minimal Debian 12 root from this machine's apt sources"
+mmdebstrap --variant=minbase bookworm "$root" "$sources" >"$output/mmdebstrap.log" 2>&1 ||
+    fail "mmdebstrap failed: $(tail -5 "$output/mmdebstrap.log")"
+for tool in git cmake g++ Xvfb python3; do
+    [[ ! -e $root/usr/bin/$tool ]] || fail "the fresh root already has $tool"
+done
+
+begin "a clean clone of the project in /root/pesan"
+git clone --quiet "$source_dir" "$root/root/pesan" || fail "git clone failed"
+
+begin "./run.sh, as root, with no display"
+unshare --mount --propagation private --fork "$0" --inside "$root" \
+    bash -c 'cd /root/pesan && ./run.sh' >"$output/run.log" 2>&1 ||
+    fail "./run.sh failed: $(tail -20 "$output/run.log")"
+run_shot=$root/root/pesan/build/pesan-screenshot.png
+[[ -f $run_shot ]] || fail "./run.sh made no screenshot; it printed: $(tail -5 "$output/run.log")"
+cp "$run_shot" "$output/run-screenshot.png"
+shows_the_window "$output/run-screenshot.png" || fail "the screenshot does not show the window"
+
+begin "the Debian package installs with apt and its program shows its window"
+"$cpack" -G DEB --config "$cpack_config" -B "$output/package" >"$output/cpack.log" 2>&1 ||
+    fail "cpack failed: $(tail -5 "$output/cpack.log")"
+deb=$(find "$output/package" -maxdepth 1 -name 'pesan_*.deb' -print -quit)
+[[ -n $deb ]] || fail "cpack made no package"
+cp "$deb" "$root/root/"
+unshare --mount --propagation private --fork "$0" --inside "$root" bash -c \
+    'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb &&
+     pesan/window/qt/screenshot.sh pesan/build /root/installed.png /usr/bin/pesan' \
+    >"$output/install.log" 2>&1 || fail "installing or starting the package failed: $(tail -20 "$output/install.log")"
+cp "$root/root/installed.png" "$output/installed-screenshot.png"
+shows_the_window "$output/installed-screenshot.png" || fail "the installed program's screenshot does not show the window"
+
+# What passed leaves nothing behind but its logs.
+rm -rf "$root"
+echo "The fresh machine ran ./run.sh and the installed package"
