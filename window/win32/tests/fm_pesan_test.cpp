@@ -15,6 +15,7 @@
 
 #include "core/testing/scripted_clock.h"
 #include "window/field_text.h"
+#include "window/focus_ring.h"
 #include "window/layout.h"
 #include "window/win32/fm_pesan.h"
 #include "window/win32/keyed_field.h"
@@ -385,6 +386,20 @@ struct Fixture {
         MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, static_cast<DWORD>(GetMessageTime()), {}};
         EXPECT_TRUE(window.TranslateDialogKeys(msg));
     }
+    // A key pressed and released where the keyboard is, through the program's loop: with Alt,
+    // as a system key.
+    void PressKey(UINT key, bool alt = false) {
+        const HWND focus = GetFocus();
+        constexpr LPARAM kAltDown = 1 << 29;
+        constexpr LPARAM kReleased = 3 << 30;
+        PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | (alt ? kAltDown : 0));
+        PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key,
+                     1 | kReleased | (alt ? kAltDown : 0));
+        PumpUntil([] {
+            MSG msg;
+            return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        });
+    }
 };
 
 // Refuses the creation of every window of the class FmPesan while it lives.
@@ -540,8 +555,8 @@ TEST(FmPesan, TheWindowAndItsControlsSitAtTheirPlaces) {
     const Expected controls[] = {
         {kTxtPesanId, L"Edit", layout::kTxtPesan, true},
         {kTxtWaktuId, L"Edit", layout::kTxtWaktu, true},
-        {kTbStartId, L"Static", layout::kTbStart, false},
-        {kLabel1Id, L"Static", layout::kLabel1, false},
+        {kTbStartId, L"Button", layout::kTbStart, true},
+        {kLabel1Id, L"Button", layout::kLabel1, true},
     };
     for (const Expected& expected : controls) {
         SCOPED_TRACE(::testing::Message() << "control " << expected.id);
@@ -556,8 +571,13 @@ TEST(FmPesan, TheWindowAndItsControlsSitAtTheirPlaces) {
         EXPECT_EQ(style & WS_BORDER, 0u);
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, 0u);
     }
-    EXPECT_NE(GetWindowLongW(f.Control(kTbStartId), GWL_STYLE) & SS_NOTIFY, 0);
-    EXPECT_NE(GetWindowLongW(f.Control(kLabel1Id), GWL_STYLE) & SS_NOTIFY, 0);
+    // Push buttons that the window draws, named as a screen reader reads them.
+    for (const int id : {kTbStartId, kLabel1Id}) {
+        EXPECT_EQ(GetWindowLongW(f.Control(id), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW)
+            << "control " << id;
+    }
+    EXPECT_EQ(f.Text(kTbStartId), L"Start");
+    EXPECT_EQ(f.Text(kLabel1Id), L"Close");
 
     for (const int id : {kTxtPesanId, kTxtWaktuId}) {
         LOGFONTW font{};
@@ -637,13 +657,13 @@ TEST(FmPesan, FirstShowIsCentredWithTheFocusInTheMessageAndTheTimerStill) {
     EXPECT_EQ(f.boxes.seen.size(), 0u);
 }
 
-TEST(FmPesan, TabMovesBetweenTheTwoFieldsOnly) {
+TEST(FmPesan, TabGoesRoundTheFieldsAndTheAreas) {
     Fixture f;
     f.window.Show();
-    f.PressTab();
-    EXPECT_EQ(GetFocus(), f.Control(kTxtWaktuId));
-    f.PressTab();
-    EXPECT_EQ(GetFocus(), f.Control(kTxtPesanId));
+    for (const int id : {kTxtWaktuId, kTbStartId, kLabel1Id, kTxtPesanId}) {
+        f.PressTab();
+        EXPECT_EQ(GetFocus(), f.Control(id)) << "control " << id;
+    }
 }
 
 TEST(FmPesan, AnEmptyFieldIsRefusedAndGetsTheFocus) {
@@ -910,6 +930,191 @@ TEST(FmPesan, AnEmojiTypedWhereOnlyHalfOfItFitsIsRefusedWhole) {
     EXPECT_EQ(f.Text(kTxtPesanId), Repeated(L"x", 32766));
     type_at_end(L"y");
     EXPECT_EQ(f.Text(kTxtPesanId), Repeated(L"x", 32766) + L"y");
+}
+
+// What a key does where the keyboard is: a field's Return starts as the form's default button
+// would, start and the close area act on Return and space as push buttons, a field's space is
+// typed.
+TEST(FmPesan, KeysActOnTheAreasAndReturnInAFieldStarts) {
+    enum class Then { Armed, Refused, Ended, Typed };
+    struct Case {
+        const char* what;
+        int focus;
+        UINT key;
+        const wchar_t* message;
+        Then then;
+    };
+    const Case cases[] = {
+        {"Return in the message field", kTxtPesanId, VK_RETURN, L"Rapat", Then::Armed},
+        {"Return in the time field", kTxtWaktuId, VK_RETURN, L"Rapat", Then::Armed},
+        {"Return on start", kTbStartId, VK_RETURN, L"Rapat", Then::Armed},
+        {"space on start", kTbStartId, VK_SPACE, L"Rapat", Then::Armed},
+        {"Return in the time field, no message", kTxtWaktuId, VK_RETURN, L"", Then::Refused},
+        {"space on start, no message", kTbStartId, VK_SPACE, L"", Then::Refused},
+        {"Return on the close area", kLabel1Id, VK_RETURN, L"Rapat", Then::Ended},
+        {"space on the close area", kLabel1Id, VK_SPACE, L"Rapat", Then::Ended},
+        {"space in the message field", kTxtPesanId, VK_SPACE, L"Rapat", Then::Typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.window.Show();
+        f.Type(kTxtPesanId, c.message);
+        SetFocus(f.Control(c.focus));
+        SendMessageW(f.Control(kTxtPesanId), EM_SETSEL, 5, 5);
+        f.PressKey(c.key);
+        switch (c.then) {
+            case Then::Armed:
+                EXPECT_FALSE(IsWindowVisible(f.Handle()));
+                EXPECT_FALSE(IsWindowEnabled(f.Control(kTxtPesanId)));
+                EXPECT_EQ(f.boxes.seen.size(), 0u);
+                break;
+            case Then::Refused:
+                ASSERT_EQ(f.boxes.seen.size(), 1u);
+                EXPECT_EQ(f.boxes.seen.front().text, L"Tulis Pesan Alarm Anda");
+                EXPECT_TRUE(IsWindowVisible(f.Handle()));
+                EXPECT_EQ(GetFocus(), f.Control(kTxtPesanId));
+                break;
+            case Then::Ended:
+                EXPECT_EQ(f.Handle(), nullptr);
+                EXPECT_TRUE(f.PumpUntil([&] { return f.quit_code.has_value(); }));
+                EXPECT_EQ(f.quit_code.value_or(-1), 0);
+                break;
+            case Then::Typed:
+                EXPECT_EQ(f.Text(kTxtPesanId), L"Rapat ");
+                EXPECT_TRUE(IsWindowVisible(f.Handle()));
+                EXPECT_EQ(f.boxes.seen.size(), 0u);
+                break;
+        }
+    }
+}
+
+// The fields are disabled for good after the first arming: the keyboard goes to start, which
+// arms again, and Tab goes between start and the close area.
+TEST(FmPesan, AfterTheAnnouncementTheKeyboardIsOnStart) {
+    Fixture f;
+    f.window.Show();
+    f.Type(kTxtPesanId, L"Rapat");
+    f.PressKey(VK_RETURN);
+    EXPECT_TRUE(f.PumpUntil([&] { return !f.boxes.seen.empty() && IsWindowVisible(f.Handle()); }));
+    ASSERT_EQ(f.boxes.seen.size(), 1u);
+    EXPECT_TRUE(f.PumpUntil([&] { return GetFocus() == f.Control(kTbStartId); }))
+        << "the keyboard is on control " << GetDlgCtrlID(GetFocus());
+    for (const int id : {kLabel1Id, kTbStartId}) {
+        f.PressTab();
+        EXPECT_EQ(GetFocus(), f.Control(id)) << "control " << id;
+    }
+    // Return on start arms the same alarm again, due at once in the same minute.
+    f.PressKey(VK_RETURN);
+    EXPECT_TRUE(
+        f.PumpUntil([&] { return f.boxes.seen.size() == 2 && IsWindowVisible(f.Handle()); }));
+    EXPECT_TRUE(f.PumpUntil([&] { return GetFocus() == f.Control(kTbStartId); }));
+}
+
+// The system's close of the window (Alt+F4, or a window manager's close, which Windows and Wine
+// turn into the close command) ends the program as the close area does, from each state in
+// which the window shows.
+TEST(FmPesan, TheSystemsCloseEndsTheProgram) {
+    enum class How { AltF4, CloseCommand, CloseMessage };
+    const How hows[] = {How::AltF4, How::CloseCommand, How::CloseMessage};
+    for (const char* const state : {"editing", "after a refusal", "announced"}) {
+        for (const How how : hows) {
+            SCOPED_TRACE(::testing::Message() << state << ", way " << static_cast<int>(how));
+            Fixture f;
+            f.window.Show();
+            if (std::string_view(state) != "editing") {
+                f.Type(kTxtPesanId, std::string_view(state) == "announced" ? L"Rapat" : L"");
+                f.PressKey(VK_RETURN);
+                EXPECT_TRUE(f.PumpUntil([&] { return IsWindowVisible(f.Handle()); }));
+                ASSERT_EQ(f.boxes.seen.size(), 1u);
+            }
+            const HWND hwnd = f.Handle();
+            switch (how) {
+                case How::AltF4:
+                    f.PressKey(VK_F4, true);
+                    break;
+                case How::CloseCommand:
+                    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    break;
+                case How::CloseMessage:
+                    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                    break;
+            }
+            EXPECT_TRUE(f.PumpUntil([&] { return f.quit_code.has_value(); }));
+            EXPECT_EQ(f.quit_code.value_or(-1), 0);
+            EXPECT_FALSE(IsWindow(hwnd));
+        }
+    }
+}
+
+// An area as it draws itself, WIDTH by HEIGHT pixels of 0x00RRGGBB.
+std::vector<std::uint32_t> DrawnArea(HWND area) {
+    RECT client;
+    GetClientRect(area, &client);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP canvas = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HGDIOBJ previous = SelectObject(dc, canvas);
+    SendMessageW(area, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* const pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> drawn(pixels, pixels + client.right * client.bottom);
+    for (std::uint32_t& pixel : drawn) {
+        pixel &= 0xFFFFFF;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    ReleaseDC(nullptr, screen);
+    return drawn;
+}
+
+// With the keyboard an area shows a ring over the picture in a colour of its own, never the key
+// colour, which would cut a hole; without it, the picture alone, as before.
+TEST(FmPesan, TheFocusRingLiesOverThePictureOffTheKeyColour) {
+    Fixture f;
+    f.window.Show();
+    for (const int id : {kTbStartId, kLabel1Id}) {
+        SCOPED_TRACE(::testing::Message() << "control " << id);
+        const HWND area = f.Control(id);
+        SetFocus(f.Control(kTxtPesanId));
+        const std::vector<std::uint32_t> without = DrawnArea(area);
+        SetFocus(area);
+        ASSERT_EQ(GetFocus(), area);
+        const std::vector<std::uint32_t> with = DrawnArea(area);
+        ASSERT_EQ(with.size(), without.size());
+        ASSERT_FALSE(with.empty());
+        std::size_t ring = 0;
+        for (std::size_t i = 0; i < with.size(); ++i) {
+            if (with[i] == without[i]) {
+                continue;
+            }
+            EXPECT_EQ(with[i], pesan::focus_ring::kRgb) << "pixel " << i;
+            // The ring lies on what the picture draws, not on its see-through white.
+            EXPECT_NE(without[i], 0xFFFFFFu) << "pixel " << i;
+            ++ring;
+        }
+        RECT client;
+        GetClientRect(area, &client);
+        EXPECT_GT(ring, static_cast<std::size_t>(client.right + client.bottom))
+            << "the ring is all round";
+        // A click with the mouse leaves the keyboard where it was, and so draws no ring.
+        SetFocus(f.Control(kTxtPesanId));
+        if (id == kTbStartId) {
+            f.Click(id);
+            ASSERT_EQ(f.boxes.seen.size(), 1u);  // the empty message is refused
+            f.boxes.seen.clear();
+            EXPECT_NE(GetFocus(), area);
+            EXPECT_TRUE(DrawnArea(area) == without);
+        }
+    }
 }
 
 }  // namespace
