@@ -25,13 +25,21 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends," =~ ,\ $library\ \(\>=\ [^\)]+\), ]] ||
         fail "it does not depend on a version of $library"
 done
+# What the libraries do not name: the Wayland plugin, and the way to the sound server.
+for needed in qt6-wayland:/platforms/libqwayland-generic.so libcanberra-pulse:/libcanberra-pulse.so; do
+    package=${needed%%:*} file=${needed#*:}
+    [[ ", $depends," == *", $package,"* ]] || fail "it does not depend on $package"
+    dpkg -L "$package" | grep -q "$file\$" || fail "$package does not hold $file"
+done
+[[ ", $(field Recommends)," == *", sound-theme-freedesktop,"* ]] ||
+    fail "it does not recommend sound-theme-freedesktop: $(field Recommends)"
 printf 'Source: pesan\n' >"$kit_dir/control"
 dpkg-checkbuilddeps -d "$depends" "$kit_dir/control" 2>&1 || fail "this system does not meet its dependencies"
 
-step "lintian finds no error and no warning"
+step "lintian finds nothing, not even a pedantic note"
 # lintian warns when it runs as root, as it does here.
-lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'root privileges' >&2) ||
-    fail "lintian found faults (above)"
+lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb" \
+    2> >(grep -v 'root privileges' >&2) || fail "lintian found faults (above)"
 
 step "dpkg installs it into an empty root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
@@ -85,6 +93,8 @@ done
 step "the metainfo and the copyright file name the licence, the changelog the version"
 grep -qF "<project_license>$license</project_license>" "$root/$metainfo" ||
     fail "the metainfo names another licence than $license"
+grep -qF "<metadata_license>CC0-1.0</metadata_license>" "$root/$metainfo" ||
+    fail "the metainfo's own licence is not CC0-1.0"
 grep -qx "License: $license" "$root/usr/share/doc/pesan/copyright" ||
     fail "the copyright file names another licence than $license"
 grep -qx "Version: $version" <(zcat "$root/usr/share/doc/pesan/changelog.gz" | dpkg-parsechangelog -l - 2>/dev/null) ||

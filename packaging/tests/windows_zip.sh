@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows download: cpack makes, from the win32 build folder, one zip holding one folder with
-# the tested pesan.exe, a short read-me that Notepad shows, and the licence's text once there is
-# a licence.  Usage: windows_zip.sh CPACK CPACK_CONFIG VERSION LICENSE PLACEHOLDER LICENSE_FILE
+# the tested pesan.exe, a short read-me that Notepad shows, and the licence's text.
+# Usage: windows_zip.sh CPACK CPACK_CONFIG VERSION LICENSE LICENSE_FILE
 set -euo pipefail
 source "$E2E_KIT"
-cpack=$1 config=$2 version=$3 license=$4 placeholder=$5 license_file=$6
+cpack=$1 config=$2 version=$3 license=$4 license_file=$5
 folder=pesan-$version-win32
 
 step "cpack makes the zip from the win32 build folder"
@@ -14,8 +14,7 @@ step "cpack makes the zip from the win32 build folder"
 zip=$kit_dir/out/$folder.zip
 [[ -f $zip ]] || fail "no $folder.zip: $(ls "$kit_dir/out")"
 
-expected=(pesan.exe README.txt)
-[[ $license == "$placeholder" ]] || expected+=(LICENSE.txt)
+expected=(pesan.exe README.txt LICENSE.txt)
 step "it holds ${expected[*]} in one folder, and no more"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [[ $files == "$(printf "$folder/%s\n" "${expected[@]}" | sort)" ]] ||
@@ -36,8 +35,6 @@ in_crlf() { (($(grep -c $'\r$' "$1") == $(wc -l <"$1"))); }
 in_crlf "$readme" || fail "not every line ends in CR LF"
 ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$readme" || fail "the read-me is not plain ASCII"
 
-if [[ $license != "$placeholder" ]]; then
-    step "its LICENSE.txt is the project's LICENSE, in Windows' line ends"
-    cmp -s <(sed 's/\r$//' "$unpacked/LICENSE.txt") "$license_file" || fail "LICENSE.txt differs from LICENSE"
-    in_crlf "$unpacked/LICENSE.txt" || fail "not every line of LICENSE.txt ends in CR LF"
-fi
+step "its LICENSE.txt is the project's LICENSE, in Windows' line ends"
+cmp -s <(sed 's/\r$//' "$unpacked/LICENSE.txt") "$license_file" || fail "LICENSE.txt differs from LICENSE"
+in_crlf "$unpacked/LICENSE.txt" || fail "not every line of LICENSE.txt ends in CR LF"

@@ -377,5 +377,8 @@ void FmPesan::ShowMessageBox(std::string_view text, pesan::BoxIcon icon, std::st
         box.raise();
         box.activateWindow();
     }
+    if (icon == pesan::BoxIcon::Information) {
+        announcement_sound_.Play();
+    }
     box.exec();
 }

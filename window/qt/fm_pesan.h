@@ -9,6 +9,7 @@
 #include "core/alarm.h"
 #include "core/alarm_view.h"
 #include "core/time_of_day.h"
+#include "window/qt/announcement_sound.h"
 #include "window/qt/plasma_surface.h"
 
 class ClickArea;
@@ -57,6 +58,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
 
     QImage skin_;
     PlasmaSurface plasma_surface_;
+    AnnouncementSound announcement_sound_;
     pesan::Alarm alarm_;
     // Children of the window, which owns them.
     QLineEdit* TxtPesan = nullptr;

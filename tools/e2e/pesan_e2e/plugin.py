@@ -4,7 +4,6 @@ seen, the screen, the program's output, the folder kept."""
 import re
 import shutil
 import signal
-import sys
 
 import pytest
 
@@ -88,7 +87,6 @@ def pytest_runtest_makereport(item, call):
         lines += made.witness()
         lines.append(f"Screenshots and logs kept in {made.folder}")
         report.sections.append(("where it failed, and what it left", "\n".join(lines)))
-        print("\n".join(lines), file=sys.stderr)
     item.stash.setdefault(_REPORTS, {})[report.when] = report
 
 

@@ -214,15 +214,18 @@ class Program:
         shot = self.session.snapshot("lowest-ink")
         return self.skin.lowest_ink(shot, place)
 
-    def drag(self, button, picture_point, dx, dy, moves=True):
-        """A drag with that button from a pixel of the picture by DX,DY in two steps; the window
+    def drag(self, button, start, dx, dy, moves=True):
+        """A drag with that button from START, a pixel of the picture or the middle of a
+        control (by its name), by DX,DY in two steps; the window
         is to follow it, or to stay (which the caller checks). A window manager, when busy, now
         and then misses the request to move (openbox: its pointer grab loses a race with the
         program's ungrab), and the window stays put as under a real mouse; a user presses
         again, and so does this, twice at most."""
         window = self._shown_window()
+        picture_point = start
         start = window.origin
-        sx, sy = self.on_screen(picture_point)
+        sx, sy = (self.control_place(picture_point).centre if isinstance(picture_point, str)
+                  else self.on_screen(picture_point))
         user = self.session.input
         if not moves:
             user("mousemove", sx, sy, "mousedown", button, "mousemove", sx + dx // 2, sy + dy // 2,
@@ -302,4 +305,10 @@ class LinuxProgram(Program):
         return control_found
 
     def control_place(self, control):
-        return self.accessible(control).extents
+        found = self.accessible(control)
+        # Qt 6.4 tells AT-SPI its places in pixels of its own, unscaled (QT_SCALE_FACTOR), and a
+        # Wayland client knows no place on the screen: there the control, found by its name,
+        # is where the layout puts it.
+        if self.session.x11 is not None and self.dpi == BASE_DPI and not self.session.env.get("WAYLAND_DISPLAY"):
+            return found.extents
+        return self.layout_place(control)

@@ -68,6 +68,15 @@ class Session:
     def start(self):
         raise NotImplementedError
 
+    def runtime_folder(self):
+        """XDG_RUNTIME_DIR of the session's programs, its buses' sockets and its compositor's:
+        the session's own, never another's."""
+        runtime = self.folder / "runtime"
+        if not runtime.exists():
+            runtime.mkdir(mode=0o700)
+            self.env["XDG_RUNTIME_DIR"] = str(runtime)
+        return runtime
+
     def later(self, callback, *args):
         """Calls back when the session stops, before what was started earlier stops."""
         self._stack.callback(callback, *args)
@@ -99,6 +108,7 @@ class Session:
         launcher = "/usr/libexec/at-spi-bus-launcher"
         if not os.path.exists(launcher):
             pytest.skip("at-spi2-core is not installed (tools/setup.sh test installs it)")
+        self.runtime_folder()
         address = self.folder / "dbus-address"
         self.spawn("dbus-daemon", "--session", "--nofork", "--print-address=1", log=address)
         found = wait_until(lambda: [line for line in address.read_text().splitlines()
@@ -172,6 +182,7 @@ class XvfbSession(Session):
 
     def start(self):
         self.require("Xvfb", "xdotool", "import")
+        self.runtime_folder()
         reader, writer = os.pipe()
         width, height = self.size
         command = ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
@@ -255,12 +266,11 @@ class WestonSession(Session):
 
     def start(self):
         self.require("weston", "weston-screenshooter")
-        runtime = self.folder / "runtime"
-        runtime.mkdir(mode=0o700)
+        runtime = self.runtime_folder()
         config = self.folder / "weston.ini"
         config.write_text(f"[shell]\nbackground-color=0xff{self.backdrop or '000000'}\n"
                           "panel-position=none\n")
-        self.env.update(XDG_RUNTIME_DIR=str(runtime), WAYLAND_DISPLAY="pesan-test",
+        self.env.update(WAYLAND_DISPLAY="pesan-test",
                         QT_QPA_PLATFORM="wayland")
         self.unset.add("DISPLAY")
         width, height = self.size
