@@ -1028,12 +1028,14 @@ program_zone_becomes() {
 
 # ---- The screen against the picture (skin_check). ------------------------------------------------
 
-# shows_picture WINDOW|find [SCALE]: the screen shows the picture where the window is (or, with
-# find, wherever the drawing is found), cut to its shape: the backdrop exactly where the picture
-# is pure white, the picture's colours elsewhere, anything but the backdrop in the fields.
-# Prints skin_check's report; the screenshot stays in the test's folder as screen.png.
+# shows_picture WINDOW|find [SCALE [CONTROL]]: the screen shows the picture where the window is
+# (or, with find, wherever the drawing is found), cut to its shape: the backdrop exactly where the
+# picture is pure white, the picture's colours elsewhere, anything but the backdrop in the fields;
+# with CONTROL (TbStart, Label1), that area has the keyboard and shows its ring. Prints
+# skin_check's report; the screenshot stays in the test's folder as screen.png.
 shows_picture() {
-    local where=$1 scale=${2:-1} shot=$kit_dir/screen.png origin x y
+    local where=$1 scale=${2:-1} ring=() shot=$kit_dir/screen.png origin x y
+    [[ -n ${3:-} ]] && ring=(--ring "$(rect "$3")")
     if [[ $where == find ]]; then
         origin=(find)
     else
@@ -1042,7 +1044,8 @@ shows_picture() {
     fi
     screenshot "$shot" || return 1
     "$E2E_SKIN_CHECK" compare "$shot" "$E2E_SKIN" "${_kit_backdrop:?a session with --backdrop}" \
-        "${origin[@]}" --dpi $((_kit_dpi * scale)) --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)"
+        "${origin[@]}" --dpi $((_kit_dpi * scale)) --field "$(rect TxtPesan)" --field "$(rect TxtWaktu)" \
+        "${ring[@]}"
 }
 
 # field_look WINDOW NAME LABEL: a screenshot, LABEL.png in the test's folder, with the place of

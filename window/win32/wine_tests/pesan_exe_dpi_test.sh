@@ -90,8 +90,9 @@ for dpi in 96 120 144 192; do
     xdotool mousemove $((x + w / 2)) $((y + h / 4))
     press_keys Return
     wait_until 10 shown_not Form1 Announcement || fail "Enter does not bring the window back"
-    wait_until 10 shows_picture "$window" || true
-    report=$(shows_picture "$window") || fail "the window came back unlike the picture: $report"
+    wait_until 10 shows_picture "$window" 1 TbStart || true
+    report=$(shows_picture "$window" 1 TbStart) ||
+        fail "the window came back unlike the picture, with the keyboard on start: $report"
 
     step "at $dpi dpi a click on the face ends the program with status 0"
     read -r x y < <(centre_of Label1)

@@ -77,7 +77,7 @@ done
 step "the window hides and the announcement comes at once"
 wait_until 10 shown_not Announcement Form1 || fail "no box titled Announcement while the window is hidden"
 
-step "Enter dismisses it, and the window comes back where it was, drawn as before"
+step "Enter dismisses it, and the window comes back where it was, drawn as before, the keyboard on start"
 box=$(visible_window Announcement)
 read -r x y w h < <(window_geometry "$box")
 xdotool mousemove $((x + w / 2)) $((y + h / 4))
@@ -85,8 +85,8 @@ press_keys Return
 wait_until 10 shown_not Form1 Announcement || fail "Enter does not bring the window back"
 at_origin "$window" "$placed_x" "$placed_y" ||
     fail "the window came back at $(window_origin "$window"), not at $placed_x $placed_y"
-wait_until 10 shows_picture "$window" || true
-report=$(shows_picture "$window") || fail "the screen differs from the picture: $report"
+wait_until 10 shows_picture "$window" 1 TbStart || true
+report=$(shows_picture "$window" 1 TbStart) || fail "the screen differs from the picture: $report"
 
 step "the disabled fields still show the armed texts"
 ink=$(field_ink "$window" TxtPesan)
