@@ -3,17 +3,22 @@
 # where it holds the program and its files and the program runs, then purged, leaving nothing.
 # Usage: deb.sh CPACK CPACK_CONFIG VERSION LICENSE
 set -euo pipefail
-root=$E2E_OUTPUT/root
-# The program the kit starts: the one the package installed.
-E2E_EXE=$root/usr/bin/pesan source "$E2E_KIT"
+# The test's folder, kept when it fails; its steps, named as they begin.
+out=$PESAN_E2E_OUTPUT
+rm -rf "$out" && mkdir -p "$out"
+steps=0 now=""
+step() { steps=$((steps + 1)) now=$1 && echo "step $steps: $1"; }
+fail() { echo "FAIL at step $steps ($now): $*" >&2 && exit 1; }
+trap 'status=$?; ((status == 0 || status == 77)) && rm -rf "$out" || echo "Logs kept in $out" >&2' EXIT
+root=$out/root
 cpack=$1 config=$2 version=$3 license=$4
 arch=$(dpkg --print-architecture)
 
 step "cpack makes the Debian package"
-"$cpack" -G DEB --config "$config" -B "$kit_dir/out" >"$kit_dir/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$kit_dir/cpack.log")"
-deb=$kit_dir/out/pesan_${version}_$arch.deb
-[[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$kit_dir/out")"
+"$cpack" -G DEB --config "$config" -B "$out/out" >"$out/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$out/cpack.log")"
+deb=$out/out/pesan_${version}_$arch.deb
+[[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$out/out")"
 
 step "it is pesan $version, depending on the libraries the program links, which this system has"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -33,8 +38,8 @@ for needed in qt6-wayland:/platforms/libqwayland-generic.so libcanberra-pulse:/l
 done
 [[ ", $(field Recommends)," == *", sound-theme-freedesktop,"* ]] ||
     fail "it does not recommend sound-theme-freedesktop: $(field Recommends)"
-printf 'Source: pesan\n' >"$kit_dir/control"
-dpkg-checkbuilddeps -d "$depends" "$kit_dir/control" 2>&1 || fail "this system does not meet its dependencies"
+printf 'Source: pesan\n' >"$out/control"
+dpkg-checkbuilddeps -d "$depends" "$out/control" 2>&1 || fail "this system does not meet its dependencies"
 
 step "lintian finds nothing, not even a pedantic note"
 # lintian warns when it runs as root, as it does here.
@@ -48,8 +53,8 @@ tree_now() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort)
 before=$(tree_now)
 # Its log is the test's, not the system's; it needs no root's rights there.
 dpkg_in_root() {
-    dpkg --root="$root" --log="$kit_dir/dpkg-history.log" --force-not-root "$@" >>"$kit_dir/dpkg.log" 2>&1 ||
-        fail "dpkg $*: $(cat "$kit_dir/dpkg.log")"
+    dpkg --root="$root" --log="$out/dpkg-history.log" --force-not-root "$@" >>"$out/dpkg.log" 2>&1 ||
+        fail "dpkg $*: $(cat "$out/dpkg.log")"
 }
 # The root holds no libraries, so dpkg is told that their packages are there.
 dpkg_in_root --force-depends --install "$deb"
@@ -101,11 +106,9 @@ grep -qx "Version: $version" <(zcat "$root/usr/share/doc/pesan/changelog.gz" | d
     fail "the changelog's version is not $version"
 
 step "the installed program starts and shows its picture"
-kit_session xvfb --backdrop 3a6ea5
-program_start
-window=$(program_window) || fail "the installed program showed no window"
-wait_until 20 shows_picture "$window" || fail "the installed program does not show its picture"
-program_stop
+PESAN_E2E_PROGRAM=$root/usr/bin/pesan PESAN_E2E_OUTPUT=$out/installed-program \
+    "$PESAN_PYTHON" -m pytest -p pesan_e2e.plugin -p no:cacheprovider -q --tb=short \
+    "$(dirname "$0")/test_installed_program.py" || fail "the installed program failed its test (above)"
 
 step "purging it leaves the root as it was"
 dpkg_in_root --purge pesan

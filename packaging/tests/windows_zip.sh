@@ -3,27 +3,38 @@
 # the tested pesan.exe, a short read-me that Notepad shows, and the licence's text.
 # Usage: windows_zip.sh CPACK CPACK_CONFIG VERSION LICENSE LICENSE_FILE
 set -euo pipefail
-source "$E2E_KIT"
-cpack=$1 config=$2 version=$3 license=$4 license_file=$5
+# The test's folder, kept when it fails; its steps, named as they begin.
+out=$PESAN_E2E_OUTPUT
+rm -rf "$out" && mkdir -p "$out"
+steps=0 now=""
+step() { steps=$((steps + 1)) now=$1 && echo "step $steps: $1"; }
+fail() { echo "FAIL at step $steps ($now): $*" >&2 && exit 1; }
+trap 'status=$?; ((status == 0 || status == 77)) && rm -rf "$out" || echo "Logs kept in $out" >&2' EXIT
+cpack=$1 config=$2 version=$3 license=$4 license_file=$5 exe=$PESAN_E2E_WIN32_EXE
+if [[ ! -f $exe ]]; then
+    echo "SKIPPED: $exe is not built; build the win32 preset first" \
+        "(cmake --preset win32 && cmake --build --preset win32)"
+    exit 77
+fi
 folder=pesan-$version-win32
 
 step "cpack makes the zip from the win32 build folder"
 [[ -f $config ]] || fail "no $config: configure the win32 preset again"
-"$cpack" -G ZIP --config "$config" -B "$kit_dir/out" >"$kit_dir/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$kit_dir/cpack.log")"
-zip=$kit_dir/out/$folder.zip
-[[ -f $zip ]] || fail "no $folder.zip: $(ls "$kit_dir/out")"
+"$cpack" -G ZIP --config "$config" -B "$out/out" >"$out/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$out/cpack.log")"
+zip=$out/out/$folder.zip
+[[ -f $zip ]] || fail "no $folder.zip: $(ls "$out/out")"
 
 expected=(pesan.exe README.txt LICENSE.txt)
 step "it holds ${expected[*]} in one folder, and no more"
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [[ $files == "$(printf "$folder/%s\n" "${expected[@]}" | sort)" ]] ||
     fail "it holds: $(tr '\n' ' ' <<<"$files")"
-unzip -q "$zip" -d "$kit_dir/unpacked" || fail "unzip cannot unpack it"
-unpacked=$kit_dir/unpacked/$folder
+unzip -q "$zip" -d "$out/unpacked" || fail "unzip cannot unpack it"
+unpacked=$out/unpacked/$folder
 
 step "its pesan.exe is the one the tests ran"
-cmp -s "$unpacked/pesan.exe" "$E2E_EXE" || fail "its pesan.exe differs from $E2E_EXE"
+cmp -s "$unpacked/pesan.exe" "$exe" || fail "its pesan.exe differs from $exe"
 
 step "its read-me names the program, its version and how to start it, in Windows' line ends"
 readme=$unpacked/README.txt

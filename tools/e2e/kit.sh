@@ -115,13 +115,7 @@ wine_colour() {
 
 # ---- The test's folder, its steps and its end. --------------------------------------------------
 
-# The script's own arguments, for starting it again in private namespaces.
-_kit_script_args=("$@")
-
-if [[ -n ${_KIT_PRIVATE:-} ]]; then
-    # Made, and kept in sight, before the script was started again in private namespaces.
-    kit_dir=$E2E_OUTPUT
-elif [[ -n ${E2E_OUTPUT:-} ]]; then
+if [[ -n ${E2E_OUTPUT:-} ]]; then
     kit_dir=$E2E_OUTPUT
     rm -rf "$kit_dir"
     mkdir -p "$kit_dir"
@@ -183,9 +177,6 @@ _kit_record_failure() {
     if [[ -n $_kit_screenshot_with ]] && screenshot "$kit_dir/failure.png" 2>/dev/null; then
         echo "The screen at the failure: $kit_dir/failure.png" >&2
     fi
-    case $_kit_desktop in
-    sway | kwin) "_kit_${_kit_desktop}_windows" >"$kit_dir/windows.txt" 2>&1 ;;
-    esac
     [[ -n $_kit_windows_with && -n ${DISPLAY:-} ]] && xwininfo -root -tree >>"$kit_dir/windows.txt" 2>&1
     if [[ -n $_kit_program ]] && ! program_running; then
         local status=0
@@ -219,8 +210,7 @@ _kit_end() {
     _kit_session_stop
     if ((status == 0 || status == 77)); then
         ((status || !_kit_steps)) || echo "PASS: $_kit_steps steps"
-        # In private namespaces the folder may be a mount point, which stays, emptied.
-        rm -rf "$kit_dir" 2>/dev/null || find "$kit_dir" -mindepth 1 -delete
+        rm -rf "$kit_dir"
     else
         echo "Screenshots and logs kept in $kit_dir" >&2
     fi
@@ -292,35 +282,23 @@ probe() {
 
 # ---- Display sessions. ---------------------------------------------------------------------------
 #
-# kit_session KIND [--wm] [--xwayland] [--backdrop RRGGBB] [--size WxH] [--scale N]
-# [--no-alpha-visual] starts a display server of the test's own, stopped with everything the test
-# started when it ends:
+# kit_session KIND [--wm] [--backdrop RRGGBB] [--size WxH] [--no-alpha-visual] starts a display
+# server of the test's own, stopped with everything the test started when it ends:
 #   xvfb    a virtual X server; --wm adds a window manager (openbox); --no-alpha-visual leaves
 #           out the Composite extension and with it the visuals with alpha, as older servers do
 #   weston  weston's headless compositor, on Wayland
-#   mutter, kwin, sway
-#           the compositors of GNOME, KDE Plasma and sway, each nested in a window of a virtual
-#           X server (which takes xdotool's input and gives the screenshots), with Xwayland.
-#           The program runs on Wayland, or with --xwayland through Xwayland. The whole test
-#           runs in private namespaces (below), so that their Xwayland is never another's.
-#           --scale N: the compositor's output scale, for the program on Wayland; the kit's
-#           places and sizes stay the screen's pixels.
+# (The desktops' compositors are sessions of the pytest harness: pesan_e2e/desktops.py.)
 # A session of another kind is a function _kit_start_KIND SIZE WM BACKDROP that starts its
 # server, exports what a program needs to reach it, and sets _kit_screenshot_with (a function
 # that saves the screen as a PNG) and _kit_windows_with (x11 where windows can be looked up
-# with X11's tools, the name of a compositor that the kit can ask, empty where the compositor
-# keeps them to itself).
+# with X11's tools, empty where the compositor keeps them to itself).
 
 _kit_pids=()
 _kit_screenshot_with=""
 _kit_windows_with=""
 _kit_backdrop=""
 _kit_size=""
-_kit_xwayland=false
-_kit_scale=1
 _kit_xvfb_options=()
-# Where xdotool's input goes, when not to the program's own display (a nested compositor's).
-_kit_input_display=""
 
 kit_session() {
     local kind=$1 wm=false backdrop="" size=1280x1024
@@ -328,10 +306,8 @@ kit_session() {
     while (($#)); do
         case $1 in
         --wm) wm=true ;;
-        --xwayland) _kit_xwayland=true ;;
         --backdrop) backdrop=$2 && shift ;;
         --size) size=$2 && shift ;;
-        --scale) _kit_scale=$2 && shift ;;
         --no-alpha-visual) _kit_xvfb_options+=(-extension Composite) ;;
         *) fail "kit_session: unknown option $1" ;;
         esac
@@ -340,9 +316,6 @@ kit_session() {
     declare -F "_kit_start_$kind" >/dev/null || fail "kit_session: no session of the kind $kind"
     _kit_size=$size
     _kit_backdrop=$backdrop
-    if ((_kit_scale != 1)) && { [[ $kind == xvfb || $kind == weston ]] || $_kit_xwayland; }; then
-        fail "kit_session: --scale is for the program on a desktop's Wayland"
-    fi
     "_kit_start_$kind" "$size" "$wm" "$backdrop"
 }
 
@@ -451,10 +424,6 @@ backdrop_window() {
     cat "$kit_dir/backdrop.id"
 }
 
-# ---- The desktops (mutter, KWin, sway): desktop_sessions.sh. -------------------------------------
-
-source "$(dirname "${BASH_SOURCE[0]}")/desktop_sessions.sh"
-
 # ---- The program. ---------------------------------------------------------------------------------
 
 _kit_program=""
@@ -536,13 +505,11 @@ program_stop() {
 
 # ---- Windows, by the ids that visible_window gives. ---------------------------------------------
 #
-# On X11 (and through Xwayland) with X11's tools; natively on a compositor that the kit can ask
-# (sway, KWin), from the compositor; on mutter natively, where no client may ask, only the
-# program's window, found by its picture on the screen. session_tells says what can be seen.
+# On X11 with X11's tools. session_tells says what can be seen.
 
 # _kit_input XDOTOOL_ARGUMENTS...: the pointer and the keyboard, as a user's, to the session.
 _kit_input() {
-    DISPLAY=${_kit_input_display:-$DISPLAY} xdotool "$@"
+    xdotool "$@"
 }
 
 _kit_window_query() {
@@ -558,15 +525,11 @@ _kit_window_query() {
 #   taskbar   whether a window is out of the task list (X11: what the window asks for)
 #   stacking  which window is in front
 #   boxes     the place and size of windows other than the program's
-#   floating  whether a window floats (on a tiling compositor)
 session_tells() {
     local with=$_kit_windows_with
     case $1 in
-    focus | boxes) [[ $with == x11 || $with == sway || $with == kwin ]] ;;
-    # sway keeps no task list, and its Xwayland drops the state that asks to be left out of one.
-    taskbar) [[ ($with == x11 && $_kit_desktop != sway) || $with == kwin ]] ;;
-    stacking) [[ $with == sway || $with == kwin ]] || { [[ $with == x11 ]] && _kit_x11_stacking_known; } ;;
-    floating) [[ $with == sway || ($with == x11 && $_kit_desktop == sway) ]] ;;
+    focus | boxes | taskbar) [[ $with == x11 ]] ;;
+    stacking) [[ $with == x11 ]] && _kit_x11_stacking_known ;;
     *) fail "session_tells: nothing called $1" ;;
     esac
 }
@@ -577,14 +540,6 @@ has_focus() { _kit_window_query has_focus "$@"; }
 is_unmapped() { _kit_window_query is_unmapped "$@"; }
 skips_taskbar() { _kit_window_query skips_taskbar "$@"; }
 is_frontmost() { _kit_window_query is_frontmost "$@"; }
-is_floating() { _kit_window_query is_floating "$@"; }
-
-# on_x11 COMMAND...: runs a window helper on an X11 window (an X client's, through Xwayland)
-# whatever the session's own windows are.
-on_x11() {
-    local _kit_windows_with=x11
-    "$@"
-}
 
 # focused_window: what has the keyboard, for a failure's report.
 focused_window() { _kit_window_query focused_window; }
@@ -609,14 +564,9 @@ _kit_x11_window_geometry() {
 }
 
 # frame_geometry WINDOW: "X Y WIDTH HEIGHT" on the screen with the window manager's frame, its
-# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own. (sway, which
-# frames X windows without telling them, is asked.)
+# title bar included (_NET_FRAME_EXTENTS); without a frame, the window's own.
 _kit_x11_frame_geometry() {
     local x y w h left=0 right=0 top=0 bottom=0 extents
-    if [[ $_kit_desktop == sway ]]; then
-        _kit_x11_on_desktop "$1" frame_geometry
-        return
-    fi
     read -r x y w h < <(window_geometry "$1") || return 1
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
     if [[ $extents == *=* ]]; then
@@ -723,42 +673,21 @@ window_state() {
 }
 
 # skips_taskbar WINDOW [--not-pager]: the window asks to stay out of the taskbar and the pager,
-# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager); on
-# KWin, which keeps the task list, KWin has it so.
+# or only out of the taskbar (Wine asks no more for an owned window; Windows has no pager).
 _kit_x11_skips_taskbar() {
     local state
     state=$(window_state "$1")
     [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] &&
-        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]] || return 1
-    [[ $_kit_desktop != kwin ]] || _kit_x11_on_desktop "$1" skips_taskbar
-}
-
-# _kit_x11_on_desktop WINDOW QUERY: asks the compositor about an X window (sway, KWin).
-_kit_x11_on_desktop() {
-    local id
-    id=$("_kit_${_kit_desktop}_windows" | awk -F '\t' -v x11="$1" '$8 == x11 { print $1; found = 1 } END { exit !found }') ||
-        return 1
-    "_kit_table_$2" "$id"
+        [[ ${2:-} == --not-pager || $state == *_NET_WM_STATE_SKIP_PAGER* ]]
 }
 
 # is_frontmost WINDOW: the window manager stacks it above every other window.
 _kit_x11_is_frontmost() {
-    if [[ $_kit_desktop == sway ]]; then
-        _kit_x11_on_desktop "$1" is_frontmost
-        return
-    fi
     [[ "$(xprop -root _NET_CLIENT_LIST_STACKING)" == *"$(printf '0x%x' "$1")" ]]
 }
 
-# (sway keeps its stacking to itself, and tells it.)
 _kit_x11_stacking_known() {
-    [[ $_kit_desktop == sway ]] || xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
-}
-
-# On sway, an X11 window floats when sway gave it no tiling place: a window of its own size.
-_kit_x11_is_floating() {
-    [[ $_kit_desktop == sway ]] || return 0
-    _kit_x11_on_desktop "$1" is_floating
+    xprop -root _NET_CLIENT_LIST_STACKING | grep -q 'window id'
 }
 
 # on_screen WINDOW PX PY [SCALE]: "X Y" on the screen of a pixel of the window's picture: the

@@ -7,5 +7,3 @@ ACCESSIBLE_NAMES = {
     "TbStart": "Start",
     "Label1": "Close",
 }
-
-FIELDS = ("TxtPesan", "TxtWaktu")

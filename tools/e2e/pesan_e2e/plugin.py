@@ -12,6 +12,9 @@ from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Sessions
 from pesan_e2e.tools import Tools
 
+# A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
+pytest_plugins = ["pesan_e2e.namespaces"]
+
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
 
@@ -79,8 +82,9 @@ def pytest_runtest_makereport(item, call):
         return
     if report.when == "call" and report.passed and made.later:
         report.outcome = "failed"
-        report.longrepr = (f"the road went to its end, but {len(made.later)} of its checks failed:\n"
-                           + "".join(f"  at {seen}\n" for seen in made.later))
+        report.longrepr = (
+            f"the road went to its end, but {len(made.later)} of its checks failed:\n"
+            + "".join(f"  at {seen}\n" for seen in made.later))
     if report.failed:
         lines = [f"FAIL {made.where}"]
         lines += [f"  (and earlier at {seen})" for seen in made.later]

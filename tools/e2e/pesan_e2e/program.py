@@ -77,8 +77,8 @@ class Program:
         """It ends by itself, within SECONDS, with that status."""
         assert self.process is not None, "the program was not started"
         ended = self.process.wait(seconds)
-        assert ended is not None or not self.running, f"the program is still running {seconds} s later"
-        assert self.process.status == status, f"the program ended with status {self.process.status}, not {status}"
+        assert ended is not None, f"the program is still running {seconds} s later"
+        assert ended == status, f"the program ended with status {ended}, not {status}"
         self._forget()
 
     def stop(self):
@@ -119,9 +119,11 @@ class Program:
         """Its window, once it shows; fails at once if the program ends first."""
         found = wait_until(lambda: self.session.visible_window(self.title) or not self.running,
                            seconds)
-        assert found and found is not True, (
-            f"the window {self.title} did not appear" + ("" if self.running else
-                                                          f": the program ended with status {self.process and self.process.status}"))
+        if not self.running:
+            status = self.process.status if self.process else None
+            raise AssertionError(f"the window {self.title} did not appear: the program ended "
+                                 f"with status {status}")
+        assert found, f"the window {self.title} did not appear"
         self._window = found
         return found
 
@@ -222,20 +224,22 @@ class Program:
         program's ungrab), and the window stays put as under a real mouse; a user presses
         again, and so does this, twice at most."""
         window = self._shown_window()
-        picture_point = start
+        where = start
+        sx, sy = (self.control_place(where).centre if isinstance(where, str)
+                  else self.on_screen(where))
         start = window.origin
-        sx, sy = (self.control_place(picture_point).centre if isinstance(picture_point, str)
-                  else self.on_screen(picture_point))
+        half_x, half_y = int(dx / 2), int(dy / 2)
         user = self.session.input
         if not moves:
-            user("mousemove", sx, sy, "mousedown", button, "mousemove", sx + dx // 2, sy + dy // 2,
+            user("mousemove", sx, sy, "mousedown", button, "mousemove", sx + half_x, sy + half_y,
                  "mousemove", sx + dx, sy + dy, "mouseup", button)
             return
-        slack = getattr(self.session, "drag_slack", 0)
+        slack = self.session.drag_slack
 
         def near(corner):
             origin = window.origin
-            return origin is not None and abs(origin.x - corner[0]) <= slack and abs(origin.y - corner[1]) <= slack
+            return (origin is not None and abs(origin.x - corner[0]) <= slack
+                    and abs(origin.y - corner[1]) <= slack)
 
         def pointer_to(x, y, corner):
             # A move that a window manager starts only follows motion that comes after it has
@@ -243,7 +247,6 @@ class Program:
             user("mousemove", x - 1, y, "mousemove", x, y)
             return near(corner)
 
-        half_x, half_y = int(dx / 2), int(dy / 2)
         for attempt in (1, 2, 3):
             user("mousemove", sx, sy, "mousedown", button)
             if slack:
@@ -253,11 +256,12 @@ class Program:
                                              (start.x + half_x, start.y + half_y)), 5):
                 break
             user("mouseup", button)
-            assert near(start), f"button {button} at {picture_point}: the window went to {window.origin}"
-            assert attempt < 3, f"button {button} at {picture_point}: the window did not follow, three times"
-            self.record.note(f"button {button} at {picture_point}: the window did not follow; pressing again")
+            what = f"button {button} at {where}"
+            assert near(start), f"{what}: the window went to {window.origin}"
+            assert attempt < 3, f"{what}: the window did not follow, three times"
+            self.record.note(f"{what}: the window did not follow; pressing again")
         assert wait_until(lambda: pointer_to(sx + dx, sy + dy, (start.x + dx, start.y + dy)), 10), (
-            f"button {button} at {picture_point}: the window is at {window.origin}, not moved by {dx},{dy}")
+            f"button {button} at {where}: the window is at {window.origin}, not moved by {dx},{dy}")
         user("mouseup", button)
 
     # -- What the screen shows of it. ------------------------------------------------------
@@ -266,6 +270,25 @@ class Program:
         """A screenshot, LABEL.png in the test's folder, with the place of a control on it."""
         part = self.layout_place(control)
         return Look(self.session.snapshot(label), part)
+
+    def field_ink(self, control):
+        """How many pixels of a field, on the screen now, are not its background: its text and
+        caret."""
+        look = self.field_look(control, "field")
+        return self.skin.ink(look.path, look.part)
+
+    def field_lightest(self, control, width=None):
+        """(Point in the window's own pixels, RRGGBB): the lightest pixel of a field on the
+        screen now, or of its first WIDTH pixels of the picture; with its text selected there,
+        a stroke of a selected letter."""
+        part = self.layout_place(control)
+        if width is not None:
+            picture = self.skin.layout()[control]
+            shown = self.skin.place(Rect(picture.left, picture.top, width, picture.height), self.dpi)
+            part = Rect(part.left, part.top, shown.width, part.height)
+        shot = self.session.snapshot("lightest")
+        where, colour = self.skin.lightest(shot, part)
+        return where - self._shown_window().origin, colour
 
     def changes(self, before: Look, after: Look):
         """How many pixels of a control differ between two looks."""
@@ -309,6 +332,7 @@ class LinuxProgram(Program):
         # Qt 6.4 tells AT-SPI its places in pixels of its own, unscaled (QT_SCALE_FACTOR), and a
         # Wayland client knows no place on the screen: there the control, found by its name,
         # is where the layout puts it.
-        if self.session.x11 is not None and self.dpi == BASE_DPI and not self.session.env.get("WAYLAND_DISPLAY"):
+        on_x11 = self.session.x11 is not None and "WAYLAND_DISPLAY" not in self.session.env
+        if on_x11 and self.dpi == BASE_DPI:
             return found.extents
         return self.layout_place(control)

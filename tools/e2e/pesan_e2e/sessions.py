@@ -31,8 +31,12 @@ class Session:
     last first, when the session stops."""
 
     kind = "session"
-    # Whether programs here are X clients that x11 can look up.
+    # The X server whose windows x11 looks up (an X client's, through Xwayland), if any.
     x11 = None
+    # A Wayland compositor's move follows the pointer from where it is when the move begins,
+    # not from the press: a drag first nudges the pointer by a pixel, which the window may then
+    # lag behind by this much.
+    drag_slack = 0
 
     def __init__(self, record, tools, size=(1280, 1024), backdrop=None, accessible=True):
         self.record = record
@@ -122,7 +126,8 @@ class Session:
         def owned():
             done = subprocess.run(
                 ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.a11y.Bus"],
                 capture_output=True, text=True, env=self.environment())
             return "boolean true" in done.stdout
         if not wait_until(owned, 30):
@@ -246,7 +251,8 @@ class XvfbSession(Session):
         self.x11.set_strut(panel.id, [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
         wanted = Rect(0, 0, width, screen_height - height)
         if not wait_until(lambda: self.work_area() == wanted, 10):
-            raise SessionError(f"the panel did not take the strip: the work area is {self.work_area()}")
+            raise SessionError("the panel did not take the strip: the work area is "
+                               f"{self.work_area()}")
 
     def witness(self, name):
         lines = super().witness(name)

@@ -25,7 +25,8 @@ class SkinCheck:
     def _run(self, *args, check=True):
         done = subprocess.run([self.tool, *map(str, args)], capture_output=True, text=True)
         if check and done.returncode != 0:
-            raise RuntimeError(f"skin_check {' '.join(map(str, args))} failed: {done.stderr.strip()}")
+            command = " ".join(map(str, args))
+            raise RuntimeError(f"skin_check {command} failed: {done.stderr.strip()}")
         return done
 
     def _numbers(self, *args):

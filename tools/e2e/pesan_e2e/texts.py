@@ -47,7 +47,8 @@ def long_texts(folder: pathlib.Path):
              "emoji": (emoji_text(20000), emoji_text(16383))}
     paths = {}
     for name, (pasted, kept) in texts.items():
-        assert utf16_units(kept) in (FIELD_UNITS - 1, FIELD_UNITS), f"the test's own {name} are wrong"
+        assert utf16_units(kept) in (FIELD_UNITS - 1, FIELD_UNITS), (
+            f"the test's own {name} are wrong")
         (folder / f"{name}.txt").write_text(pasted, encoding="utf-8")
         (folder / f"{name}-kept.txt").write_text(kept, encoding="utf-8")
         paths[name] = (folder / f"{name}.txt", folder / f"{name}-kept.txt")

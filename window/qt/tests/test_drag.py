@@ -35,7 +35,8 @@ def test_drag(pesan, skin):
 
     # A click on the picture is a press released at once, which moves nothing, and the window
     # stays put when the pointer moves on.
-    step("a click on the picture, and drags that start on the fields and the click areas, leave it in place")
+    step("a click on the picture, and drags that start on the fields and the click areas, "
+         "leave it in place")
     pesan.click_picture(opaque)
     for control, button, dx, dy in DRAGS_THAT_STAY:
         pesan.drag(button, control, dx, dy, moves=False)
@@ -43,6 +44,7 @@ def test_drag(pesan, skin):
     pesan.drag(1, opaque, -30, 30)
     expected = start + (3 * 40 - 30, -3 * 26 + 30)
     assert window.origin == expected, (
-        f"the window is at {window.origin}, not at {expected}: a click or a press on a control moved it")
+        f"the window is at {window.origin}, not at {expected}: "
+        "a click or a press on a control moved it")
     assert pesan.running, "the program ended"
     assert pesan.no_box("Info"), "a drag off the start area clicked it"

@@ -22,10 +22,12 @@ def test_install(record, tools):
     valid = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
     assert valid.returncode == 0, f"the desktop entry is not valid: {valid.stdout}{valid.stderr}"
     lines = entry.read_text().splitlines()
-    assert "Exec=pesan" in lines and "Icon=pesan" in lines, "the entry names another program or icon"
+    assert "Exec=pesan" in lines and "Icon=pesan" in lines, (
+        "the entry names another program or icon")
 
     step("and the icon in each size of the hicolor theme")
     for size in ICON_SIZES:
         icon = prefix / "share" / "icons" / "hicolor" / f"{size}x{size}" / "apps" / "pesan.png"
-        shown = subprocess.run(["identify", "-format", "%wx%h", icon], capture_output=True, text=True)
+        shown = subprocess.run(["identify", "-format", "%wx%h", icon], capture_output=True,
+                               text=True)
         assert shown.stdout == f"{size}x{size}", f"no {size}x{size} icon in the hicolor theme"

@@ -40,7 +40,8 @@ def test_long_pastes(session, pesan):
                                        session.folder / f"{text}-field.txt").read_bytes()
         assert copied == kept, f"the field kept {summary(copied)}"
 
-        step("armed at the prefilled minute, the box lies inside the work area, frame and title too")
+        step("armed at the prefilled minute, "
+             "the box lies inside the work area, frame and title too")
         pesan.click_on("TbStart")
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came"
@@ -54,7 +55,8 @@ def test_long_pastes(session, pesan):
         copied = clipboard.copied_from(middle, session.folder / f"{text}-box.txt").read_bytes()
         assert copied == kept, f"the box shows {summary(copied)}"
 
-        step(f"its OK button is on the screen; {dismiss} dismisses the box and the window comes back")
+        step(f"its OK button is on the screen; "
+             f"{dismiss} dismisses the box and the window comes back")
         button = pesan.box_button(box)
         assert button is not None, "the box shows nothing"
         assert 40 <= button.width <= 200 and 15 <= button.height <= 60, (

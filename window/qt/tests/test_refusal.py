@@ -20,9 +20,11 @@ def refused(pesan, window, field, other):
     pesan.type("777")
     # More than the caret's blink could change.
     changed = pesan.changes(field_before, pesan.field_look(field, "field-after"))
-    assert changed > 30, f"what was typed after the box did not show in {field} ({changed} pixels changed)"
+    assert changed > 30, (
+        f"what was typed after the box did not show in {field} ({changed} pixels changed)")
     changed = pesan.changes(other_before, pesan.field_look(other, "other-after"))
-    assert changed == 0, f"what was typed after the box showed in {other} ({changed} pixels changed)"
+    assert changed == 0, (
+        f"what was typed after the box showed in {other} ({changed} pixels changed)")
 
 
 def test_start_with_an_empty_field_is_refused(pesan):

@@ -57,7 +57,8 @@ def test_one_alarm(session, pesan, skin):
     assert window.skips_taskbar(), "shown again, the window has a taskbar entry"
 
     step("the disabled fields take neither clicks nor typing, and start arms the same alarm again")
-    before = {field: pesan.field_look(field, f"{field}-before") for field in ("TxtPesan", "TxtWaktu")}
+    fields = ("TxtPesan", "TxtWaktu")
+    before = {field: pesan.field_look(field, f"{field}-before") for field in fields}
     pesan.click_on("TxtPesan")
     assert wait_until(lambda: window.has_focus), "a click did not give the window the keyboard"
     pesan.type("zzz")

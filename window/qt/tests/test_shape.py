@@ -39,13 +39,14 @@ def test_shape(session, pesan, skin, case):
     assert session.is_centred(window), f"the window is at {window.origin}, not centred"
     assert window.depth == depth, f"the window is {window.depth} bits deep, not {depth}"
 
-    step("a screen reader finds each control by its name" + (", where the window shows it" if scale == 1 else ""))
+    # Qt 6.4 tells AT-SPI unscaled places at a scale factor: there only the names are checked.
+    where = ", where the window shows it" if scale == 1 else ""
+    step(f"a screen reader finds each control by its name{where}")
     for control in ACCESSIBLE_NAMES:
         found = pesan.accessible(control)
-        # Qt 6.4 tells AT-SPI unscaled places at a scale factor.
-        if scale == 1:
-            assert found.extents == pesan.layout_place(control), (
-                f"AT-SPI has {control} ({found.name}) at {found.extents}, the window shows it at {pesan.layout_place(control)}")
+        shown = pesan.layout_place(control)
+        assert scale != 1 or found.extents == shown, (
+            f"AT-SPI has {control} ({found.name}) at {found.extents}, the window shows it at {shown}")
 
     step("the screen shows the picture cut to its shape")
     wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
@@ -59,7 +60,8 @@ def test_shape(session, pesan, skin, case):
         expected.append((near_white, window, "near-white"))
     for pixel, target, kind in expected:
         assert wait_until(lambda: pesan.window_under(pixel) == target, 5), (
-            f"the pointer over {kind} pixel {pixel} is over {pesan.window_under(pixel)}, not {target}")
+            f"the pointer over {kind} pixel {pixel} is over {pesan.window_under(pixel)}, "
+            f"not {target}")
 
     # The backdrop's presses are counted, so a click on a keyed-out pixel must add one and a
     # click on the drawing none (the keyed click after it proves it was handled).
@@ -76,9 +78,11 @@ def test_shape(session, pesan, skin, case):
     assert wait_until(listening, 30), "xev heard no press on the backdrop"
     before = presses()
     pesan.click_picture(keyed)
-    assert wait_until(lambda: presses() >= before + 1, 5), "a click on a keyed-out pixel did not reach the backdrop"
+    assert wait_until(lambda: presses() >= before + 1, 5), (
+        "a click on a keyed-out pixel did not reach the backdrop")
     pesan.click_picture(opaque)
     pesan.click_picture(keyed)
-    assert wait_until(lambda: presses() >= before + 2, 5), "the second keyed-out click did not reach the backdrop"
+    assert wait_until(lambda: presses() >= before + 2, 5), (
+        "the second keyed-out click did not reach the backdrop")
     assert presses() == before + 2, "a click on the drawing reached the backdrop"
     assert pesan.running, "the program ended"

@@ -44,12 +44,14 @@ def test_the_zone_changes_while_armed(session, pesan):
     changed_after = elapsed_ms(started)
     note(f"the zone changed {changed_after} ms after the start")
     # The first reading of 10:01 looks at the zone; a later change is seen only at 10:02.
-    assert changed_after < 11000, f"the zone changed {changed_after} ms after the start, too near 10:01 to test"
+    assert changed_after < 11000, (
+        f"the zone changed {changed_after} ms after the start, too near 10:01 to test")
     assert pesan.no_box("Announcement"), "the announcement came before its minute"
 
     step("at 19:01 in Tokyo, 10:01 UTC, the announcement comes")
     box = pesan.box("Announcement", 20)
-    assert box, "no announcement at 19:01 in Tokyo (10:01 UTC): the program kept the zone it started in"
+    assert box, ("no announcement at 19:01 in Tokyo (10:01 UTC): "
+                 "the program kept the zone it started in")
     early_by = 12000 - elapsed_ms(started)
     assert early_by < 1000, f"the announcement came about {early_by} ms before 19:01 in Tokyo"
 

@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "core/testing/scripted_clock.h"
 #include "window/win32/fm_pesan.h"
+#include "window/win32/testing/fm_pesan_test.h"
 
 namespace {
 
 using namespace pesan::win32;
+using namespace pesan::win32::testing;
 
 struct Reported {
     bool found = false;
@@ -84,15 +85,12 @@ class ComApartment {
     ComApartment& operator=(const ComApartment&) = delete;
 };
 
-TEST(FmPesanAccessibility, EachControlIsNamedAsThePictureShowsItAndTakesTheKeyboard) {
+TEST_F(FmPesanTest, EachControlIsNamedForAScreenReaderAsThePictureShowsIt) {
     const ComApartment com;
     const Reported push_button = PlainPushButton();
-    const pesan::testing::ScriptedClock clock{14, 37, 20};
-    FmPesan window(GetModuleHandleW(nullptr), clock);
-    ASSERT_TRUE(window.Create());
     window.Show();
     // The name is the label's, not what the field holds.
-    SetWindowTextW(GetDlgItem(window.Handle(), kTxtPesanId), L"Rapat");
+    SetWindowTextW(Control(kTxtPesanId), L"Rapat");
 
     struct Expected {
         int id;
@@ -107,12 +105,12 @@ TEST(FmPesanAccessibility, EachControlIsNamedAsThePictureShowsItAndTakesTheKeybo
         {kLabel1Id, L"Close", push_button.role, push_button.action.c_str()},
     };
     for (const Expected& expected : controls) {
-        const HWND control = GetDlgItem(window.Handle(), expected.id);
+        const HWND control = Control(expected.id);
         SetFocus(control);
         for (const Expected& other : controls) {
             SCOPED_TRACE(::testing::Message()
                          << "control " << other.id << ", the keyboard on " << expected.id);
-            const Reported reported = Report(GetDlgItem(window.Handle(), other.id));
+            const Reported reported = Report(Control(other.id));
             ASSERT_TRUE(reported.found);
             EXPECT_EQ(reported.name, other.name);
             EXPECT_EQ(reported.role, other.role);

@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""Benchmarks the Linux program on a virtual X display without a window manager and prints a
+table. These machines are noisy, so each figure stands beside an anchor measured in the same
+run: a bare Qt program that only shows a frameless tool window of the same size (start-up,
+memory), and a bare Qt event loop with a 50 ms timer (armed). Medians over the runs.
+
+Usage: window/qt/bench/bench.py [BUILD_FOLDER]          (default: build)
+Needs the default build (bench/ and the program) and xdotool, faketime, Xvfb.
+Environment: START_RUNS (10), ARMED_RUNS (3), ARMED_SECONDS (60), ANNOUNCE_RUNS (15)
+"""
+import datetime
+import glob
+import math
+import os
+import pathlib
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
+from pesan_e2e.record import Record  # noqa: E402
+from pesan_e2e.sessions import XvfbSession  # noqa: E402
+from pesan_e2e.tools import Tools  # noqa: E402
+from pesan_e2e.waiting import wait_until  # noqa: E402
+
+
+def settings(name, default):
+    return int(os.environ.get(name, default))
+
+
+def p95(values):
+    """The nearest-rank 95th percentile."""
+    ordered = sorted(values)
+    return ordered[math.ceil(0.95 * len(ordered)) - 1]
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if b > 0 else "0.00"
+
+
+def resident_mib(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    raise LookupError(f"no memory figure for {pid}")
+
+
+def cpu_ns(pid):
+    """CPU time in nanoseconds, all threads."""
+    return sum(int(pathlib.Path(path).read_text().split()[0])
+               for path in glob.glob(f"/proc/{pid}/task/*/schedstat"))
+
+
+def wakeups(pid):
+    """Voluntary context switches (each a wake-up), all threads."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/status"):
+        for line in pathlib.Path(path).read_text().splitlines():
+            if line.startswith("voluntary_ctxt_switches:"):
+                total += int(line.split()[1])
+    return total
+
+
+def stop(pid):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    wait_until(lambda: not os.path.exists(f"/proc/{pid}") or
+               pathlib.Path(f"/proc/{pid}/stat").read_text().split()[2] == "Z", 10, 0.05)
+
+
+class Bench:
+    def __init__(self, session, build):
+        self.session = session
+        self.bench = build / "window" / "qt" / "bench"
+        self.pesan = build / "pesan"
+        self.layout = session.tools.skin_check.layout()
+
+    def launch(self, title, *command):
+        """(pid, ms) of a program started and mapped; its memory once shown."""
+        # To a file: the program keeps x_watch's output open, and a pipe would wait for its end.
+        out = self.session.folder / "launched"
+        with open(out, "w") as launched:
+            subprocess.run([self.bench / "x_watch", "launch", title, *map(str, command)],
+                           stdout=launched, stderr=subprocess.DEVNULL,
+                           env=self.session.environment(), check=True)
+        pid, ms = out.read_text().split()
+        time.sleep(1)
+        return int(pid), float(ms), resident_mib(int(pid))
+
+    def click_on(self, window, control):
+        centre = self.layout[control].moved(window.origin).centre
+        self.session.input("mousemove", centre.x, centre.y, "click", 1)
+
+    def arm(self, at):
+        window = wait_until(lambda: self.session.visible_window("Form1"), 10)
+        self.click_on(window, "TxtPesan")
+        self.session.input("type", "--delay", 5, "Benchmark")
+        self.click_on(window, "TxtWaktu")
+        self.session.input("key", "ctrl+a", "type", "--delay", 5, at)
+        self.click_on(window, "TbStart")
+        wait_until(lambda: window.unmapped, 10)
+
+    def start_up(self, runs):
+        print(f"Start-up and memory ({runs} runs of each program, in turn) ...", file=sys.stderr)
+        pid, _, _ = self.launch("Form1", self.pesan)  # warms the caches
+        stop(pid)
+        figures = {"pesan": [], "bare": [], "field": []}
+        commands = {"pesan": ("Form1", self.pesan), "bare": ("Bare", self.bench / "bare_window"),
+                    "field": ("Bare", self.bench / "bare_window", "field")}
+        for run in range(runs):
+            order = ("field", "bare", "pesan") if run % 2 else ("pesan", "bare", "field")
+            for which in order:
+                pid, ms, mib = self.launch(*commands[which])
+                stop(pid)
+                figures[which].append((ms, mib))
+        return {which: (statistics.median(ms for ms, _ in runs_of),
+                        statistics.median(mib for _, mib in runs_of))
+                for which, runs_of in figures.items()}
+
+    def armed(self, runs, seconds):
+        print(f"Armed, beside a bare 50 ms timer loop ({runs} runs of {seconds} s) ...", file=sys.stderr)
+        figures = []
+        for _ in range(runs):
+            bare = subprocess.Popen([self.bench / "bare_timer"], env=self.session.environment(),
+                                    stderr=subprocess.DEVNULL)
+            pid, _, _ = self.launch("Form1", self.pesan)
+            self.arm((datetime.datetime.now() + datetime.timedelta(hours=12)).strftime("%H:%M"))
+            time.sleep(2)
+            before = (cpu_ns(pid), wakeups(pid), cpu_ns(bare.pid), wakeups(bare.pid), time.time_ns())
+            time.sleep(seconds)
+            after = (cpu_ns(pid), wakeups(pid), cpu_ns(bare.pid), wakeups(bare.pid), time.time_ns())
+            c, w, b, v, t = (end - start for end, start in zip(after, before))
+            figures.append((100 * c / t, w * 1e9 / t, 100 * b / t, v * 1e9 / t))
+            stop(pid)
+            bare.terminate()
+            bare.wait()
+        return [statistics.median(column) for column in zip(*figures)]
+
+    def announcement_delays(self, runs):
+        print(f"Announcement delay ({runs} runs, the clock moved to just before a minute) ...",
+              file=sys.stderr)
+        mapped = self.session.folder / "mapped"
+        delays = []
+        for run in range(runs):
+            # A whole-second offset puts the program's clock 5 to 6 s before a minute, whose
+            # start on the real clock is then known exactly.
+            now = int(time.time())
+            offset = (54 - now % 60 + 60) % 60
+            minute = ((now + offset) // 60 + 1) * 60
+            minute_real_ns = (minute - offset) * 1_000_000_000
+            at = datetime.datetime.fromtimestamp(minute).strftime("%H:%M")
+            with open(mapped, "w") as out:
+                watcher = subprocess.Popen([self.bench / "x_watch", "mapped", "Announcement"],
+                                           stdout=out, env=self.session.environment())
+            wait_until(lambda: "ready" in mapped.read_text(), 10)
+            environment = {"FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+            self.session.env.update(environment)
+            pid, _, _ = self.launch("Form1", "faketime", "-f", f"+{offset}", self.pesan)
+            self.arm(at)
+            if time.time_ns() >= minute_real_ns:
+                print(f"  run {run} armed too late, left out", file=sys.stderr)
+            else:
+                lines = wait_until(lambda: mapped.read_text().split()[1:], 20)
+                delays.append((int(lines[0]) - minute_real_ns) / 1e6)
+            watcher.terminate()
+            watcher.wait()
+            # faketime's child, the program, then faketime.
+            subprocess.run(["pkill", "-P", str(pid)], check=False)
+            stop(pid)
+        return delays
+
+
+def main():
+    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+    start_runs = settings("START_RUNS", 10)
+    armed_runs, armed_seconds = settings("ARMED_RUNS", 3), settings("ARMED_SECONDS", 60)
+    announce_runs = settings("ANNOUNCE_RUNS", 15)
+    with tempfile.TemporaryDirectory() as folder:
+        record = Record(pathlib.Path(folder) / "bench")
+        tools = Tools.from_environment({"PESAN_E2E_BUILD": str(build)})
+        with XvfbSession(record, tools, accessible=False) as session:
+            bench = Bench(session, build)
+            start = bench.start_up(start_runs)
+            cpu_pesan, wake_pesan, cpu_bare, wake_bare = bench.armed(armed_runs, armed_seconds)
+            delays = bench.announcement_delays(announce_runs)
+    (start_pesan, memory_pesan), (start_bare, memory_bare), (start_field, memory_field) = (
+        start["pesan"], start["bare"], start["field"])
+    delay_median = statistics.median(delays) if delays else float("nan")
+    delay_p95 = p95(delays) if delays else float("nan")
+    print(f"""
+| measure | pesan | anchor | ratio | target |
+|---|---|---|---|---|
+| start of the process to the window mapped (ms) | {start_pesan:g} | {start_bare:g} (bare window) | {ratio(start_pesan, start_bare)} | ≤ 1.3 |
+| resident memory once shown (MiB) | {memory_pesan:.1f} | {memory_bare:.1f} (bare window) | {ratio(memory_pesan, memory_bare)} | ≤ 1.3 |
+| the same, beside a bare window with one text field: start (ms) | {start_pesan:g} | {start_field:g} | {ratio(start_pesan, start_field)} | |
+| the same, beside a bare window with one text field: memory (MiB) | {memory_pesan:.1f} | {memory_field:.1f} | {ratio(memory_pesan, memory_field)} | |
+| CPU while armed (% of one core) | {cpu_pesan:.4f} | {cpu_bare:.4f} (bare 50 ms timer) | {ratio(cpu_pesan, cpu_bare)} | ≤ 1.2 |
+| wake-ups per second while armed | {wake_pesan:.2f} | {wake_bare:.2f} (bare 50 ms timer) | {ratio(wake_pesan, wake_bare)} | |
+| announcement after its minute begins, median (ms) | {delay_median:.1f} | | | < 40 |
+| announcement after its minute begins, 95th percentile (ms) | {delay_p95:.1f} | | | < 70 |
+
+Medians of {start_runs} start-ups each, {armed_runs} armed runs of {armed_seconds} s, {len(delays)} announcements.""")
+
+
+if __name__ == "__main__":
+    main()

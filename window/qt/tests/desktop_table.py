@@ -1,0 +1,175 @@
+"""What the Linux program does on each desktop, where the desktop leaves a program no say: the
+one table that the desktop tests are parametrized by and that the documentation's desktop
+table is made from (test_desktop_table.py keeps the two the same). A check that finds otherwise
+fails, and the table is mended with the test.
+
+Run it to print the documentation's table: /usr/bin/python3 window/qt/tests/desktop_table.py
+"""
+
+from __future__ import annotations
+
+import sys
+from dataclasses import dataclass, field
+
+# The window's client area at 96 dpi, as the layout has it (the test checks it still is).
+WINDOW_SIZE = (413, 292)
+
+DESKTOP_NAMES = {"mutter": "mutter", "kwin": "KWin", "sway": "sway"}
+MODE_NAMES = {"wayland": "Wayland", "xwayland": "Xwayland"}
+
+
+@dataclass(frozen=True)
+class Desktop:
+    """One desktop, with the program natively on its Wayland or through its Xwayland.
+
+    placed      where the window first shows: "centred" (through Xwayland by the program, on
+                Wayland by the compositor: xdg-shell gives a client no say), or "compositor",
+                where the compositor puts a new window
+    back        where it shows again after the announcement: "where-it-was"; "first", where the
+                compositor first put it; "new", where the compositor puts a new window but not
+                where it was; "centred", where the compositor puts it
+    through     what a click on a keyed-out pixel reaches: "beneath", the window beneath (the
+                compositor takes the input region from the surface); "x11", through Xwayland an
+                X window beneath but never a Wayland one; "nothing"
+    right_drag  what a drag with the right button, which the program follows itself, does:
+                "moves"; or "is-centred", not followed: the compositor puts an X window that
+                moves itself back in the centre (the window then stays or goes there)
+    task_list   "left-out", asked and seen; "unseen", no way to ask nor to see; "none", the
+                desktop keeps no task list
+    boxes       the desktop tells a client where other windows (the announcement) are
+    floating    the desktop tiles windows, and the window is to float
+    buttons     how many buttons share the title bar with a box's title (the decoration's)
+    scale2      tested natively on an output scaled by 2
+    remarks     a few words added to a row's cell of the documentation's table
+    """
+
+    desktop: str
+    mode: str
+    placed: str
+    back: str
+    through: str
+    right_drag: str
+    task_list: str
+    boxes: bool
+    floating: bool
+    buttons: int
+    remarks: dict[str, str] = field(default_factory=dict)
+
+    @property
+    def id(self) -> str:
+        return f"{self.desktop}.{self.mode}"
+
+    @property
+    def name(self) -> str:
+        return DESKTOP_NAMES[self.desktop]
+
+    @property
+    def scale2(self) -> bool:
+        return self.mode == "wayland"
+
+
+DESKTOPS = [
+    Desktop("mutter", "wayland", placed="compositor", back="new", through="beneath", right_drag="moves",
+            task_list="unseen", boxes=False, floating=False, buttons=4),
+    Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
+            task_list="left-out", boxes=True, floating=False, buttons=1),
+    Desktop("kwin", "wayland", placed="centred", back="first", through="beneath", right_drag="moves",
+            task_list="left-out", boxes=True, floating=False, buttons=4),
+    Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
+            task_list="left-out", boxes=True, floating=False, buttons=4),
+    Desktop("sway", "wayland", placed="centred", back="first", through="nothing", right_drag="moves",
+            task_list="none", boxes=True, floating=True, buttons=0,
+            remarks={"through": ": sway gives the window the click"}),
+    Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing", right_drag="is-centred",
+            task_list="none", boxes=True, floating=True, buttons=0,
+            remarks={"through": ": no Wayland window takes it", "task_list": ", and drops the request",
+                     "back": ", as above"}),
+]
+
+
+def by_id(id: str) -> Desktop:
+    return next(d for d in DESKTOPS if d.id == id)
+
+
+# ---- The documentation's table, made from the one above. ---------------------------------------
+
+
+def _opens(d: Desktop) -> str:
+    if d.placed == "compositor":
+        return f"where {d.name} puts a new window, not centred"
+    return "centred" + (f", by {d.name}" if d.mode == "wayland" else "") + (", floating" if d.floating else "")
+
+
+def _scaled(d: Desktop) -> str:
+    if not d.scale2:
+        return "not tested"
+    width, height = (2 * n for n in WINDOW_SIZE)
+    where = f"{d.name}'s place" if d.placed == "compositor" else "centred"
+    return f"{width} × {height} px, each pixel of the picture a square of four; {where}"
+
+
+_THROUGH = {
+    "beneath": "the window beneath",
+    "x11": "an X window beneath; never a Wayland one",
+    "nothing": "nothing",
+}
+
+_TASK_LIST = {"left-out": "left out", "unseen": "no way to ask, nor to see", "none": "{name} has none"}
+
+
+def _task_list(d: Desktop) -> str:
+    text = _TASK_LIST[d.task_list].format(name=d.name)
+    return text + (" (KWin says so)" if d.task_list == "left-out" and d.desktop == "kwin" else "")
+
+
+def _announcement(d: Desktop) -> str:
+    if d.boxes:
+        return "in front, with the keyboard, whole text and title"
+    return "takes the keyboard (where it shows, and how wide, is not seen)"
+
+
+def _back(d: Desktop) -> str:
+    if d.back == "where-it-was":
+        return "where it was"
+    if d.back == "first":
+        return "centred again" if d.placed == "centred" else f"where {d.name} first put it"
+    if d.back == "new":
+        return f"where {d.name} puts a new window, not where it was"
+    return f"centred again, by {d.name}"
+
+
+def _right_drag(d: Desktop) -> str:
+    if d.right_drag == "moves":
+        return "moves it"
+    return f"does not: {d.name} puts an X window that moves itself back in the centre"
+
+
+ROWS = [
+    (f"opens, {WINDOW_SIZE[0]} × {WINDOW_SIZE[1]}", "placed", _opens),
+    ("on an output scaled by 2", "scale2", _scaled),
+    ("the white around the drawing", "white", lambda d: "see-through, no shadow"),
+    ("a click on the white reaches", "through", lambda d: _THROUGH[d.through]),
+    ("a drag, left button", "left_drag", lambda d: "moves it"),
+    ("a drag, right button", "right_drag", _right_drag),
+    ("a quick click", "click", lambda d: "leaves it in place"),
+    ("the task list", "task_list", _task_list),
+    ("the announcement, while another window has the keyboard", "boxes", _announcement),
+    ("after Enter the window comes back", "back", _back),
+    ("the close area", "close", lambda d: "ends it, status 0"),
+]
+
+
+def markdown() -> str:
+    """The documentation's desktop table."""
+    header = "| | " + " | ".join(f"{d.name}, {MODE_NAMES[d.mode]}" for d in DESKTOPS) + " |"
+    lines = [header, "|---" * (len(DESKTOPS) + 1) + "|"]
+    for title, key, cell in ROWS:
+        cells = [cell(d) + d.remarks.get(key, "") for d in DESKTOPS]
+        # A long cell that says what the one before it says says so.
+        shown = [c if i == 0 or c != cells[i - 1] or len(c) < 30 else "the same" for i, c in enumerate(cells)]
+        lines.append(f"| {title} | " + " | ".join(shown) + " |")
+    return "\n".join(lines) + "\n"
+
+
+if __name__ == "__main__":
+    sys.stdout.write(markdown())

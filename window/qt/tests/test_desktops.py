@@ -1,0 +1,300 @@
+"""The program on a desktop people run: GNOME's compositor mutter, KDE Plasma's KWin, or sway,
+natively on Wayland or through Xwayland, nested on a virtual X server that takes the clicks and
+keys and gives the screenshots. One road through every behaviour, each checked where the
+compositor lets it be seen: the window's size and shape, its place, the background through the
+keyed pixels and the clicks on them, a drag and a quick click, the task list, the announcement
+in front of the window the user works in, and the end. At an output scale of 2 (on Wayland),
+the window's size, place and look, and the end. What each desktop does is desktop_table.py's.
+"""
+import re
+import subprocess
+
+import pytest
+
+from desktop_table import DESKTOPS, WINDOW_SIZE
+from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e.clock import FakedClock
+from pesan_e2e.desktops import DesktopProgram
+
+BACKDROP = "ff00ff"
+SCREEN = (1280, 800)
+
+CASES = [pytest.param(d, 1, id=d.id) for d in DESKTOPS] + [
+    pytest.param(d, 2, id=f"{d.desktop}.wayland_scale2") for d in DESKTOPS if d.scale2]
+
+
+def settled(window, looks=3):
+    """Its place once the compositor has stopped moving it: the same at three looks."""
+    seen = []
+
+    def same():
+        seen.append(window.origin)
+        return seen[-1] if len(seen) >= looks and seen[-1] is not None and len(set(seen[-looks:])) == 1 else None
+    return wait_until(same, 10, every=0.2)
+
+
+def stays(window, where, seconds=1.5):
+    """It stays at WHERE, looked at for a while (a move would show by then)."""
+    return not wait_until(lambda: window.origin != where, seconds)
+
+
+def drawn_at(session, skin, origin):
+    """The screen shows the drawing there, over whatever lies beneath."""
+    return origin is not None and skin.locate(session.snapshot("drawn"), session.scale) == origin
+
+
+@pytest.mark.private_namespaces
+@pytest.mark.parametrize(("desktop", "scale"), CASES)
+def test_desktop(desktop, scale, sessions, tools, skin, record):
+    client = skin.layout()["FmPesan"]
+    assert client.size == WINDOW_SIZE, f"the window is {client.size} at 96 dpi: mend desktop_table.py's WINDOW_SIZE"
+    width, height = client.width * scale, client.height * scale
+    name = desktop.name
+
+    session = sessions.start(desktop.desktop, xwayland=desktop.mode == "xwayland", scale=scale, size=SCREEN,
+                             backdrop=BACKDROP)
+    pesan = DesktopProgram(session, tools.program)
+    tells = session.tells
+    # What the table says can be seen is what the session sees, and the other way round.
+    check_later(("boxes" in tells) == desktop.boxes,
+                f"the session {'tells' if 'boxes' in tells else 'hides'} where other windows are; the table says otherwise")
+    check_later(("taskbar" in tells) == (desktop.task_list == "left-out"),
+                f"the session {'tells' if 'taskbar' in tells else 'hides'} the task list; the table says otherwise")
+    check_later(("floating" in tells) == desktop.floating,
+                f"the session {'tells' if 'floating' in tells else 'hides'} whether windows float; the table says otherwise")
+
+    mode = desktop.mode + ("" if scale == 1 else f", scale {scale}")
+    step(f"the program starts ({mode}): its window appears, {width} x {height}"
+         + (", floating" if desktop.floating else ""))
+    clock = FakedClock(record.folder)
+    clock.set("2026-03-09 14:40:00")
+    pesan.start(faked_clock=clock)
+    window = pesan.window()
+    check_later(wait_until(lambda: window.size == (width, height), 5),
+                f"the window is {window.size}, not {width} x {height}")
+    if desktop.floating:
+        check_later(window.floating, f"{name} tiles the window")
+
+    step("it shows centred" if desktop.placed == "centred" else f"it shows where {name} puts a new window")
+    if desktop.placed == "centred":
+        wait_until(lambda: session.is_centred(window), 5)
+    first = settled(window)
+    note(f"{name} placed it at {first}")
+    if desktop.placed == "centred":
+        check_later(session.is_centred(window), f"the window is at {first}, not centred")
+    else:
+        check_later(not session.is_centred(window), f"{name} now centres the window (update the table)")
+
+    step("the screen shows the picture cut to its shape, the background through the keyed pixels")
+    session.input("mousemove", 0, 0)  # mutter draws the pointer into its screen
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
+    shown = pesan.shows_picture(window.origin)
+    if not shown:
+        if re.search(r"\(([1-9][0-9]*) of them a darker", shown.report):
+            check_later(False, f"{name} draws a shadow along the shape: {shown.report}")
+        else:
+            check_later(False, f"the screen differs from the picture: {shown.report}")
+
+    if scale != 1:
+        the_close_area_ends_the_program(pesan)
+        return
+
+    keyed, opaque = skin.probe("keyed"), skin.probe("opaque")
+    reaches = {"beneath": "the window beneath", "x11": "the X window beneath, not the Wayland one",
+               "nothing": "no window beneath"}[desktop.through]
+    step(f"a click on a keyed-out pixel reaches {reaches}, one on the drawing none")
+    # The backdrops count their presses: the Wayland one, where the user's applications mostly
+    # are, and the X one beneath it (not on sway). After the click on the drawing the user
+    # clicks into the time field, until its caret shows: a window manager's move begun after a
+    # quick click's release may take the next click (mutter through Xwayland). A last click on
+    # the Wayland backdrop, away from the window, reaches it after those before it.
+    before = session.backdrop_presses()
+    pesan.click_picture(opaque)
+    click_into(pesan, "TxtWaktu")
+    pesan.click_picture(keyed)
+    session.input("mousemove", 20, SCREEN[1] - 20, "click", 1)
+    expected = {"beneath": (1, 0), "x11": (0, 1), "nothing": (0, 0)}[desktop.through]
+
+    def presses():
+        now = session.backdrop_presses()
+        return now["wayland"] - before["wayland"] - 1, now["x11"] - before["x11"]
+    wait_until(lambda: presses()[0] >= expected[0] and presses()[1] >= expected[1], 10)
+    seen = presses()
+    check_later(seen[0] >= 0, "a click on the Wayland window beneath, away from the program, did not reach it")
+    check_later(seen == expected,
+                f"of a click on the drawing and one on a keyed-out pixel, {seen[0]} presses reached the Wayland "
+                f"window beneath and {seen[1]} the X window; the table expects {expected[0]} and {expected[1]}, "
+                "a click on the drawing none (update the table)")
+    session.end_wayland_backdrop()
+    assert wait_until(lambda: window.origin, 5), "the window did not show again when the one beneath closed"
+    if "boxes" in tells:
+        assert pesan.no_box("Info"), "a click started an alarm"
+
+    step("a drag on the picture moves the window, with the left button"
+         + (" and the right" if desktop.right_drag == "moves" else ""))
+    pesan.drag(1, opaque, 60, 40)
+    if desktop.right_drag == "moves":
+        pesan.drag(3, opaque, -30, -30)
+    else:
+        from_place = window.origin
+        pesan.drag(3, opaque, -30, -30, moves=False)
+        to_place = settled(window)
+        check_later(to_place == from_place or session.is_centred(window),
+                    f"a drag with the right button took the window to {to_place}, from {from_place} (update the table)")
+
+    step("a quick click on the picture leaves it in place")
+    placed = settled(window)
+    assert placed, "the window does not settle after the drag"
+    pesan.click_picture(opaque)
+    point = pesan.on_screen(opaque)
+    session.input("mousemove", point.x + 50, point.y + 30)
+    session.input("mousemove", point.x + 90, point.y + 60)
+    assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
+
+    if desktop.task_list == "left-out":
+        step("the window is out of the task list")
+        check_later(window.skips_taskbar(), "the window is in the task list")
+    else:
+        note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
+
+    step("the user types the message, sets 14:45 and starts: the window hides")
+    click_into(pesan, "TxtPesan")
+    pesan.type("Rapat jam tiga")
+    click_into(pesan, "TxtWaktu")
+    pesan.press("ctrl+a")
+    pesan.type("14:45")
+    pesan.click_on("TbStart")
+    assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
+
+    step("meanwhile the user works in another window, which has the keyboard")
+    session.spawn("xmessage", "-title", "Busy", "-geometry", "+40+40", "Busy with something else")
+    busy = wait_until(lambda: session.x11_window("Busy"), 10)
+    assert busy, "the busy window did not appear"
+
+    # As a user does, until it has the keyboard: a compositor may still be placing it.
+    def busy_has_focus():
+        if busy.has_focus:
+            return True
+        corner = busy.origin
+        if corner is None:
+            return False
+        session.input("mousemove", corner.x + 20, corner.y + 10, "click", 1)
+        return wait_until(lambda: busy.has_focus, 0.3)
+    assert wait_until(busy_has_focus, 10), "the busy window did not take the keyboard"
+    assert not ("boxes" in tells and pesan.box("Announcement", 0)), "the announcement came before its minute"
+
+    step("at 14:45 the announcement comes in front with the keyboard, its whole text and title")
+    clock.set("2026-03-09 14:44:57")
+    if "boxes" in tells:
+        box = pesan.box("Announcement", 20)
+        assert box, "no announcement came at the minute"
+        check_later(wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard")
+        if "stacking" in tells:
+            check_later(wait_until(lambda: box.frontmost, 5), "the announcement is not in front")
+        text_width, title_width, line_height = measured_text(session, tools, "Rapat jam tiga", "Announcement")
+        the_box_shows_its_text(session, skin, box, text_width, line_height)
+        place, frame = box.geometry, box.frame
+        note(f"the box is {place}, {frame.width} x {frame.height} with its frame")
+        # The title: as wide as in the title font, beside the decoration's buttons (about as
+        # wide as the title bar is high).
+        bar = place.top - frame.top
+        check_later(frame.width >= title_width + desktop.buttons * bar,
+                    f"the box is {frame.width} px wide, too narrow for a title {title_width} px wide and "
+                    f"{desktop.buttons} buttons {bar} px wide")
+    else:
+        # The busy window loses the keyboard to the announcement, which Enter below dismisses.
+        assert wait_until(lambda: not busy.has_focus, 20), "no announcement took the keyboard at the minute"
+        session.snapshot("announcement")
+        note(f"{name} ({desktop.mode}) tells a client nothing of other windows: the box's place and size are not seen")
+    assert window.unmapped, "the window came back before the announcement was dismissed"
+
+    back_where = {"first": f"where {name} first put it", "new": f"where {name} puts a new window",
+                  "centred": f"centred, where {name} puts it", "where-it-was": "where it was"}[desktop.back]
+    step(f"Enter dismisses it; the window comes back {back_where}")
+    pesan.press("Return")
+    assert pesan.shown(10), "the window did not come back after Enter"
+    # Shown again, it may be a new window to the compositor.
+    window = pesan.window()
+    if "boxes" in tells:
+        assert wait_until(lambda: pesan.no_box("Announcement"), 5), "Enter did not dismiss the announcement"
+    if desktop.back == "first":
+        check_later(wait_until(lambda: window.origin == first, 5),
+                    f"the window came back at {window.origin}, not at {first} where {name} first put it "
+                    f"(it was at {placed})")
+    elif desktop.back == "centred":
+        check_later(wait_until(lambda: session.is_centred(window), 5),
+                    f"the window came back at {window.origin}, not centred (it was at {placed})")
+    elif desktop.back == "new":
+        again = settled(window)
+        note(f"{name} brought it back at {again}; it was at {placed}")
+        check_later(again != placed, f"the window came back where it was: {name} now keeps its place (update the table)")
+    else:
+        check_later(wait_until(lambda: window.origin == placed, 5),
+                    f"the window came back at {window.origin}, not at {placed}")
+    if desktop.task_list == "left-out":
+        check_later(window.skips_taskbar(), "shown again, the window is in the task list")
+    # As a user sees it before clicking on it.
+    check_later(wait_until(lambda: drawn_at(session, skin, window.origin), 20),
+                f"shown again at {window.origin}, the window is not drawn there")
+
+    the_close_area_ends_the_program(pesan)
+
+
+def click_into(pesan, field):
+    """A click into a field, again until its caret shows, as a user clicks: a window manager's
+    move begun after a quick click's release may take the next click (mutter through Xwayland,
+    after a click on the drawing)."""
+    clicks = []
+
+    def takes_the_click():
+        clicks.append(field)
+        pesan.click_on(field)
+        return wait_until(lambda: pesan.accessible(field).focused, 1)
+    assert wait_until(takes_the_click, 10), f"{field} takes no click: its caret does not show"
+    if len(clicks) > 1:
+        note(f"{field} took the click only the {len(clicks)}th time")
+
+
+def the_close_area_ends_the_program(pesan):
+    step("the close area ends the program with status 0")
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
+
+
+def measured_text(session, tools, text, title):
+    """How wide the session's fonts lay out a box's text and title, and a line's height."""
+    done = subprocess.run([str(tools.text_width), text, title], env=session.environment(), capture_output=True,
+                          text=True)
+    assert done.returncode == 0, f"text_width measured nothing: {done.stderr.strip()}"
+    return tuple(map(int, done.stdout.split()))
+
+
+def the_box_shows_its_text(session, skin, box, text_width, line_height):
+    """The text: the group of ink right of the icon, above the button, one line as wide as the
+    text (within a font's difference: the box may use the window's font), once it is painted."""
+    place = box.geometry
+
+    def text_ink():
+        shot = session.snapshot("box")
+        buttons = skin.lowest_ink(shot, place)
+        if buttons is None:
+            return None
+        try:
+            groups = skin.ink_groups(shot, place._replace(height=buttons.top - place.top - 2))
+        except RuntimeError:
+            return None
+        return groups[1] if len(groups) > 1 else None
+
+    def whole(ink):
+        return ink is not None and ink.height < 2 * line_height and 100 * ink.width >= 85 * text_width
+
+    wait_until(lambda: whole(text_ink()), 5)  # its first paint
+    ink = text_ink()
+    if ink is None:
+        check_later(False, f"the box shows no text beside its icon ({session.folder / 'box.png'})")
+    elif not whole(ink):
+        check_later(False, f"the box shows {ink.width} x {ink.height} px of text, for one line {text_width} px wide "
+                           f"({session.folder / 'box.png'})")
+    else:
+        note(f"its text shows {ink.width} x {ink.height} px wide and high, "
+             f"for {text_width} px in a line {line_height} px high")
