@@ -219,12 +219,15 @@ DateSerial LocalClock::TimeOfDayNow() const {
 #else
     localtime_r(&now, &local);
 #endif
-    // A leap second is the last second of its minute.
-    return TimeOfDay(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+    return ClockReading(local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 DateSerial TimeOfDay(int hours, int minutes, int seconds) {
     return (60.0 * hours + minutes) / 1440.0 + seconds / 86400.0;
+}
+
+DateSerial ClockReading(int hours, int minutes, int seconds) {
+    return TimeOfDay(hours, minutes, seconds > 59 ? 59 : seconds);
 }
 
 std::string FormatTime(DateSerial time, std::string_view pattern) {

@@ -46,6 +46,10 @@ class LocalClock final : public Clock {
 // equal as doubles.
 DateSerial TimeOfDay(int hours, int minutes, int seconds = 0);
 
+// The time of day a clock reads as h:m:s: a leap second (60), where a system gives one, is the
+// last second of its minute.
+DateSerial ClockReading(int hours, int minutes, int seconds);
+
 // Pattern letters: "hh" hour (00-23), "h" hour (0-23), "mm" minute, "ss" second, each with
 // leading zeros; anything else is copied. Seconds are dropped, never rounded into the minute.
 std::string FormatTime(DateSerial time, std::string_view pattern);

@@ -4,13 +4,13 @@
 // over the picture's button and face, inside the area, in the glow of the title's lettering.
 #include <cstdint>
 
-#include "window/skin_bitmap.h"
+#include "window/look.h"
 
 namespace pesan::focus_ring {
 
 inline constexpr std::uint32_t kRgb = 0xE0D050;
 // A ring of the key colour would cut a hole in the window.
-static_assert(kRgb != skin::kKeyRgb);
+static_assert(kRgb != look::kKeyRgb);
 
 enum class Shape { RoundedRectangle, Circle };
 

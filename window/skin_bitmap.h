@@ -8,11 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "window/look.h"
+
 namespace pesan::skin {
 
 // Pure white, the colour the window is keyed on.
 inline constexpr std::uint16_t kKeyPixel = 0x7FFF;
-inline constexpr std::uint32_t kKeyRgb = 0xFFFFFF;
 
 struct Bitmap555 {
     int width = 0;
@@ -36,6 +37,6 @@ constexpr std::uint32_t WidenedRgb(std::uint16_t pixel) {
     return widen(pixel >> 10 & 31u) << 16 | widen(pixel >> 5 & 31u) << 8 | widen(pixel & 31u);
 }
 
-static_assert(WidenedRgb(kKeyPixel) == kKeyRgb);
+static_assert(WidenedRgb(kKeyPixel) == look::kKeyRgb);
 
 }  // namespace pesan::skin

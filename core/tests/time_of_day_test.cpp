@@ -109,5 +109,13 @@ TEST(IsMinuteValue, RefusesSecondsDatesAndNegativeDays) {
     EXPECT_FALSE(IsMinuteValue(std::nextafter(TimeOfDay(7, 5), 1.0)));
 }
 
+// A leap second stays in its minute: 23:59:60 is still the day's last minute, not midnight.
+TEST(ClockReading, IsTheTimeOfDayWithALeapSecondAsTheLastOfItsMinute) {
+    EXPECT_EQ(ClockReading(7, 5, 0), TimeOfDay(7, 5, 0));
+    EXPECT_EQ(ClockReading(7, 5, 59), TimeOfDay(7, 5, 59));
+    EXPECT_EQ(ClockReading(7, 5, 60), TimeOfDay(7, 5, 59));
+    EXPECT_EQ(FormatTime(ClockReading(23, 59, 60), kHourMinute), "23:59");
+}
+
 }  // namespace
 }  // namespace pesan

@@ -30,11 +30,13 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends," =~ ,\ $library\ \(\>=\ [^\)]+\), ]] ||
         fail "it does not depend on a version of $library"
 done
-# What the libraries do not name: the Wayland plugin, and the way to the sound server.
-for needed in qt6-wayland:/platforms/libqwayland-generic.so libcanberra-pulse:/libcanberra-pulse.so; do
+# What the linked libraries do not name: the Wayland plugin, and the libraries of the
+# announcement's sound, which the program loads when it first sounds (GIO is GLib's).
+for needed in qt6-wayland:/platforms/libqwayland-generic.so libcanberra0:/libcanberra.so.0 \
+    libcanberra-pulse:/libcanberra-pulse.so libglib2.0-0:/libgio-2.0.so.0; do
     package=${needed%%:*} file=${needed#*:}
-    [[ ", $depends," == *", $package,"* ]] || fail "it does not depend on $package"
-    dpkg -L "$package" | grep -q "$file\$" || fail "$package does not hold $file"
+    [[ ", $depends," =~ ,\ ${package//./\\.}(\ \([^\)]+\))?, ]] || fail "it does not depend on $package"
+    dpkg -L "$package:$arch" | grep -q "$file\$" || fail "$package does not hold $file"
 done
 [[ ", $(field Recommends)," == *", sound-theme-freedesktop,"* ]] ||
     fail "it does not recommend sound-theme-freedesktop: $(field Recommends)"

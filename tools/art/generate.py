@@ -4,10 +4,11 @@
   tools/art/generate.py [OUT]      (OUT defaults to the assets folder)
 
 writes OUT/skin.bmp, OUT/pesan.ico, OUT/icon/pesan-<size>.png and OUT/preview/*.png.
-The same sources give the same bytes on every run. Needs python3 and librsvg2-bin.
+The same sources give the same bytes on every run. Needs python3, librsvg2-bin and the build's
+skin_check (build/tools/e2e/skin_check, or the one PESAN_SKIN_CHECK names).
 """
+import os
 import pathlib
-import re
 import struct
 import subprocess
 import sys
@@ -22,11 +23,18 @@ WHITE_555 = 0x7FFF
 
 
 def WindowSize():
-    """The client area in pixels at 96 dpi, from the windows' own layout table (in twips)."""
-    layout = (ROOT / "window" / "layout.h").read_text()
-    per_pixel = 1440 // int(re.search(r"kBaseDpi = (\d+);", layout)[1])
-    left, top, width, height = map(int, re.search(r"kClientArea\{(\d+), (\d+), (\d+), (\d+)\}", layout).groups())
-    return width // per_pixel, height // per_pixel
+    """The client area in pixels at 96 dpi, as the windows' own layout gives it."""
+    skin_check = os.environ.get("PESAN_SKIN_CHECK", str(ROOT / "build" / "tools" / "e2e" / "skin_check"))
+    try:
+        layout = subprocess.run([skin_check, "layout"], check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit(f"generate.py: cannot ask {skin_check} for the layout ({error}); build it with "
+                 "cmake --build --preset default --target skin_check, or name it in PESAN_SKIN_CHECK")
+    for line in layout.splitlines():
+        name, left, top, width, height = line.split()
+        if name == "FmPesan":
+            return int(width), int(height)
+    sys.exit(f"generate.py: {skin_check} layout names no FmPesan")
 
 
 # Each icon size comes from the source drawn for it: the small ones are simpler and on their grid.

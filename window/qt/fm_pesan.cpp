@@ -21,11 +21,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "core/tick_schedule.h"
 #include "window/accessible_names.h"
 #include "window/layout.h"
+#include "window/look.h"
 #include "window/qt/click_area.h"
 #include "window/qt/field_limit.h"
 #include "window/qt/message_box.h"
@@ -39,7 +42,7 @@ QRect InPixels(const pesan::layout::Rect& twips) {
     return {pixels.left, pixels.top, pixels.width, pixels.height};
 }
 
-constexpr QRgb kKeyColour = 0xFF000000 | pesan::skin::kKeyRgb;
+constexpr QRgb kKeyColour = 0xFF000000 | pesan::look::kKeyRgb;
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -112,13 +115,14 @@ QIcon ProgramIcon() {
 }
 
 QFont WindowFont() {
+    const QString family = ToQString(pesan::look::kFontFamily);
     // Debian's fonts-wine keeps its Tahoma out of fontconfig's folders.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+    if (!QFontDatabase::hasFamily(family)) {
         QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     }
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(pesan::look::kFontCentipoints / 100.0);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -134,8 +138,7 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
       skin_(LoadSkin(InPixels(pesan::layout::kClientArea).size())),
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
-    // The design's caption, never drawn: the window has no title bar.
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(ToQString(pesan::look::kCaption));
     setWindowIcon(ProgramIcon());
     setFixedSize(InPixels(pesan::layout::kClientArea).size());
     // Before the fields, which take it on: they never lay out text in another font.
@@ -188,11 +191,10 @@ QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
     new FieldLimit(field);
     // Filled to the edges: the style would round the corners of a field without a frame.
     field->setAutoFillBackground(true);
-    // The Windows defaults of the fields' system colours, desktop background and scroll bars,
-    // in every state: a disabled field keeps its look.
+    // In every state: a disabled field keeps its look.
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::black);
-    palette.setColor(QPalette::Text, QColor(200, 200, 200));
+    palette.setColor(QPalette::Base, QColor::fromRgb(pesan::look::kFieldBackDefaultRgb));
+    palette.setColor(QPalette::Text, QColor::fromRgb(pesan::look::kFieldTextDefaultRgb));
     field->setPalette(palette);
     return field;
 }
@@ -220,11 +222,12 @@ void FmPesan::paintEvent(QPaintEvent*) {
 
 void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        SkipTaskbarAndPager(*this);
+        SkipTaskbarPagerAndSwitcher(*this);
         place_asked_ = pos();
         // Once shown, the window has its surface.
         QMetaObject::invokeMethod(
-            this, [this] { plasma_surface_.SkipTaskbar(*windowHandle()); }, Qt::QueuedConnection);
+            this, [this] { plasma_surface_.SkipTaskbarAndSwitcher(*windowHandle()); },
+            Qt::QueuedConnection);
     }
     QWidget::showEvent(event);
 }
@@ -325,38 +328,28 @@ void FmPesan::ShowWindow() {
     TbStart->setFocus();
 }
 
-// Timer1 ticks just after the wall clock's 50 ms marks, so that the tick that finds the armed
-// minute comes as the minute begins rather than up to 50 ms into it. A tick that comes later
-// than kTickLateMs after its mark (the wall clock drifts from the timer's own) puts the timer
-// back; the margin kTickAfterMarkMs keeps a tick that fires a little early after its mark.
 namespace {
 
-constexpr int kTickAfterMarkMs = 2;
-constexpr int kTickLateMs = 7;
-
+// The wall clock's: the program's clock gives whole seconds only.
 int MillisecondsIntoMark() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                            pesan::kTimerIntervalMs);
-}
-
-int ToNextTickPlace() {
-    return pesan::kTimerIntervalMs - MillisecondsIntoMark() + kTickAfterMarkMs;
+    return pesan::MillisecondsIntoMark(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 }  // namespace
 
+// Timer1 ticks just after the wall clock's marks.
 void FmPesan::Timer1Fired() {
-    if (MillisecondsIntoMark() > kTickLateMs) {
-        Timer1->start(ToNextTickPlace());
-    } else if (Timer1->interval() != pesan::kTimerIntervalMs) {
-        Timer1->start(pesan::kTimerIntervalMs);
+    if (const std::optional<int> restart =
+            pesan::NextTickInterval(MillisecondsIntoMark(), Timer1->interval())) {
+        Timer1->start(*restart);
     }
     alarm_.Tick();
 }
 
 void FmPesan::StartTimer() {
-    Timer1->start(ToNextTickPlace());
+    Timer1->start(pesan::FirstTickInterval(MillisecondsIntoMark()));
 }
 
 void FmPesan::StopTimer() {

@@ -6,6 +6,7 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,8 +14,14 @@
 
 namespace {
 
-// set_skip_taskbar came with the protocol's second version.
+// set_skip_taskbar came with the protocol's second version, set_skip_switcher with its fifth.
 constexpr std::uint32_t kSkipTaskbarVersion = 2;
+constexpr std::uint32_t kSkipSwitcherVersion = 5;
+
+struct Bound {
+    org_kde_plasma_shell* shell = nullptr;
+    std::uint32_t version = 0;
+};
 
 wl_display* WaylandDisplay() {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
@@ -26,13 +33,14 @@ wl_display* WaylandDisplay() {
 
 void Announced(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                std::uint32_t version) {
-    auto** const shell = static_cast<org_kde_plasma_shell**>(data);
-    if (*shell || std::strcmp(interface, org_kde_plasma_shell_interface.name) != 0 ||
+    auto* const bound = static_cast<Bound*>(data);
+    if (bound->shell || std::strcmp(interface, org_kde_plasma_shell_interface.name) != 0 ||
         version < kSkipTaskbarVersion) {
         return;
     }
-    *shell = static_cast<org_kde_plasma_shell*>(
-        wl_registry_bind(registry, name, &org_kde_plasma_shell_interface, kSkipTaskbarVersion));
+    bound->version = std::min(version, kSkipSwitcherVersion);
+    bound->shell = static_cast<org_kde_plasma_shell*>(
+        wl_registry_bind(registry, name, &org_kde_plasma_shell_interface, bound->version));
 }
 
 void Withdrawn(void*, wl_registry*, std::uint32_t) {}
@@ -63,18 +71,19 @@ PlasmaSurface::PlasmaSurface() {
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(on_queue), queue_.get());
     wl_registry* const registry = wl_display_get_registry(on_queue);
     wl_proxy_wrapper_destroy(on_queue);
-    org_kde_plasma_shell* shell = nullptr;
-    wl_registry_add_listener(registry, &kRegistryListener, &shell);
+    Bound bound;
+    wl_registry_add_listener(registry, &kRegistryListener, &bound);
     wl_display_roundtrip_queue(display, queue_.get());
     wl_registry_destroy(registry);
-    shell_.reset(shell);
+    shell_.reset(bound.shell);
+    version_ = bound.version;
 }
 
 PlasmaSurface::~PlasmaSurface() {
     Release();
 }
 
-void PlasmaSurface::SkipTaskbar(QWindow& window) {
+void PlasmaSurface::SkipTaskbarAndSwitcher(QWindow& window) {
     if (!shell_) {
         return;
     }
@@ -85,6 +94,9 @@ void PlasmaSurface::SkipTaskbar(QWindow& window) {
     }
     surface_.reset(org_kde_plasma_shell_get_surface(shell_.get(), surface));
     org_kde_plasma_surface_set_skip_taskbar(surface_.get(), 1);
+    if (version_ >= kSkipSwitcherVersion) {
+        org_kde_plasma_surface_set_skip_switcher(surface_.get(), 1);
+    }
     wl_display_flush(WaylandDisplay());
 }
 

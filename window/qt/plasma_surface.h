@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class QWindow;
@@ -8,7 +9,8 @@ struct org_kde_plasma_surface;
 struct wl_event_queue;
 
 // What Qt 6.4 does not do for a top-level window on Wayland: ask KDE Plasma's compositor, through
-// its shell surface protocol (org_kde_plasma_shell), to leave the window out of the task manager.
+// its shell surface protocol (org_kde_plasma_shell), to leave the window out of the task manager
+// and the window switcher.
 // Does nothing where the program is not on Wayland or the compositor does not offer the protocol.
 // Qt gives a window a new surface each time it is shown, and the old one goes when it is hidden.
 class PlasmaSurface {
@@ -19,7 +21,7 @@ class PlasmaSurface {
     PlasmaSurface& operator=(const PlasmaSurface&) = delete;
 
     // Call it once the window is shown.
-    void SkipTaskbar(QWindow& window);
+    void SkipTaskbarAndSwitcher(QWindow& window);
     // Call it once the window is hidden.
     void Release();
 
@@ -37,5 +39,6 @@ class PlasmaSurface {
     // The shell's events go to a queue of the program's own, away from Qt's.
     std::unique_ptr<wl_event_queue, QueueDeleter> queue_;
     std::unique_ptr<org_kde_plasma_shell, ShellDeleter> shell_;
+    std::uint32_t version_ = 0;
     std::unique_ptr<org_kde_plasma_surface, SurfaceDeleter> surface_;
 };

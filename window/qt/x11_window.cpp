@@ -44,15 +44,17 @@ std::vector<xcb_atom_t> AtomList(xcb_connection_t* connection, xcb_window_t wind
 
 }  // namespace
 
-void SkipTaskbarAndPager(QWidget& window) {
+void SkipTaskbarPagerAndSwitcher(QWidget& window) {
     xcb_connection_t* const connection = X11Connection();
     if (!connection) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
+    // KWin keeps its window switcher by a state of KDE's own.
     const std::array wanted = {InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                               InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+                               InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+                               InternAtom(connection, "_KDE_NET_WM_STATE_SKIP_SWITCHER")};
 
     // Qt merges its own states into this property when it maps the window.
     std::vector<xcb_atom_t> states = AtomList(connection, id, state);

@@ -8,7 +8,7 @@ class QWidget;
 // Asks the window manager to leave the window out of the taskbar and the pager (Qt::Tool only
 // marks a window as a utility). Call it while the window is unmapped, just before it is shown:
 // window managers drop these states whenever a window is hidden.
-void SkipTaskbarAndPager(QWidget& window);
+void SkipTaskbarPagerAndSwitcher(QWidget& window);
 
 // Whether a native event tells that a window has been mapped.
 bool TellsMapped(const QByteArray& eventType, const void* message);

@@ -10,6 +10,7 @@
 #include "window/field_text.h"
 #include "window/focus_ring.h"
 #include "window/layout.h"
+#include "window/look.h"
 #include "window/win32/click_area.h"
 #include "window/win32/message_box.h"
 #include "window/win32/picture_at_dpi.h"
@@ -22,9 +23,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"FmPesan";
 constexpr DWORD kStyle = WS_POPUP;
 constexpr DWORD kExStyle = 0;
-
-// Tahoma 8.25 pt, in hundredths of a point.
-constexpr int kFontCentipoints = 825;
 
 // The screen's pixels per inch, which the window is laid out and drawn at. The program is aware
 // of the system's dpi, so that Windows hands it the real one rather than scaling its picture.
@@ -99,11 +97,9 @@ bool FmPesan::Create() {
                              nullptr);
     RECT frame = PixelRect(layout::kClientArea, dpi_);
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    // "Form1", the toolkit's default caption, is kept from the design: never drawn, it still
-    // names the window to the system.
-    if (!owner_ ||
-        !CreateWindowExW(kExStyle, kClassName, L"Form1", kStyle, 0, 0, frame.right - frame.left,
-                         frame.bottom - frame.top, owner_, nullptr, instance_, this)) {
+    if (!owner_ || !CreateWindowExW(kExStyle, kClassName, Widen(look::kCaption).c_str(), kStyle, 0,
+                                    0, frame.right - frame.left, frame.bottom - frame.top, owner_,
+                                    nullptr, instance_, this)) {
         return CannotStart(L"its window could not be created.");
     }
     return true;
@@ -211,9 +207,10 @@ void FmPesan::OnCreate() {
 }
 
 void FmPesan::CreateControls() {
-    font_.reset(CreateFontW(-MulDiv(kFontCentipoints, dpi_, 72 * 100), 0, 0, 0, FW_NORMAL, FALSE,
-                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    font_.reset(CreateFontW(-MulDiv(look::kFontCentipoints, dpi_, 72 * 100), 0, 0, 0, FW_NORMAL,
+                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            Widen(look::kFontFamily).c_str()));
 
     // Created in tab order. Before each field a hidden label with the caption the picture draws
     // above it: the system names an edit control by the label before it.

@@ -18,7 +18,7 @@ namespace {
 // way to the nearest colour that stays visible.
 COLORREF FieldColour(int index) {
     const COLORREF colour = GetSysColor(index);
-    return colour == kKeyColour ? RGB(254, 254, 254) : colour;
+    return colour == kKeyColour ? ColourOf(look::kNearKeyRgb) : colour;
 }
 
 // The colour the caret is drawn with: the caret inverts the pixels it covers through it, so over
@@ -84,7 +84,7 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
 }  // namespace
 
 std::uint32_t VisibleFieldPixel(std::uint32_t pixel, std::uint32_t caret_mask) {
-    constexpr std::uint32_t kKey = 0xFFFFFF;
+    constexpr std::uint32_t kKey = look::kKeyRgb;
     const std::uint32_t rgb = pixel & 0xFFFFFF;
     const auto shows = [&](std::uint32_t colour) {
         return colour != kKey && (colour ^ caret_mask) != kKey;

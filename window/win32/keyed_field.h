@@ -4,17 +4,21 @@
 
 #include <cstdint>
 
+#include "window/look.h"
 #include "window/win32/gdi_object.h"
 
 namespace pesan::win32 {
 
-// The colours of the two fields, as system colour indexes (stored as 0x80000001, 0x80000000).
-// Indexes 1 and 0 are kept from the design although they name the desktop and the scroll bars.
-inline constexpr int kFieldBackColour = COLOR_BACKGROUND;
-inline constexpr int kFieldTextColour = COLOR_SCROLLBAR;
+// The fields' colours: COLOR_BACKGROUND and COLOR_SCROLLBAR.
+inline constexpr int kFieldBackColour = look::kFieldBackSystemColour;
+inline constexpr int kFieldTextColour = look::kFieldTextSystemColour;
 
-// The colour the window's shape is cut with: pixels of exactly this colour are see-through.
-inline constexpr COLORREF kKeyColour = RGB(255, 255, 255);
+// 0xRRGGBB as a COLORREF (0x00BBGGRR).
+constexpr COLORREF ColourOf(std::uint32_t rgb) {
+    return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+}
+
+inline constexpr COLORREF kKeyColour = ColourOf(look::kKeyRgb);
 
 // What a pixel (0x00RRGGBB) of a field shows: itself, unless it is the key colour or the
 // colour the caret, which inverts through `caret_mask`, would turn into the key; then the

@@ -5,8 +5,8 @@ namespace pesan::win32 {
 DateSerial SystemClock::TimeOfDayNow() const {
     SYSTEMTIME local{};
     now_(&local);
-    // A leap second, where a program asks Windows for it, is the last second of its minute.
-    return TimeOfDay(local.wHour, local.wMinute, local.wSecond > 59 ? 59 : local.wSecond);
+    // Windows gives a leap second to a program that asks for it.
+    return ClockReading(local.wHour, local.wMinute, local.wSecond);
 }
 
 }  // namespace pesan::win32

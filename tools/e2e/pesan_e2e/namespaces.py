@@ -57,15 +57,26 @@ def _root_is_a_mount_point() -> bool:
         return any(line.split()[4] == "/" for line in mounts if len(line.split()) > 4)
 
 
+NOT_A_MOUNT_POINT = ("/ is not a mount point here (a chroot?), so its mounts cannot be made private:"
+                     " run the tests in a root of their own made with pivot_root, or a container")
+
+
+def refusal(said: str = "") -> str:
+    """Why a private mount namespace was refused here, for a test to say: the real cause, not
+    only "needs root"."""
+    if os.geteuid() != 0:
+        return "it needs root"
+    if not _root_is_a_mount_point():
+        return NOT_A_MOUNT_POINT
+    return said.strip() or "the kernel refused it"
+
+
 def _leave_host() -> None:
     """The calling process's own mount and network namespace, and a process namespace for its
     next child; mounts made from now on are seen by nobody else."""
     _call("unshare (mount, network, process namespaces)", _libc.unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID))
     if not _root_is_a_mount_point():
-        raise NamespaceError(
-            "/ is not a mount point here (a chroot?), so its mounts cannot be made private:"
-            " run the tests in a root of their own made with pivot_root, or a container"
-        )
+        raise NamespaceError(NOT_A_MOUNT_POINT)
     _mount(None, "/", None, MS_REC | MS_PRIVATE)
 
 

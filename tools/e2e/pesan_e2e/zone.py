@@ -7,6 +7,7 @@ import subprocess
 
 import pytest
 
+from pesan_e2e import namespaces
 from pesan_e2e.processes import group_members
 
 
@@ -32,7 +33,8 @@ def require_zone_changes():
     done = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "--bind",
                            "/usr/share/zoneinfo/Etc/UTC", "/etc/localtime"], capture_output=True)
     if done.returncode != 0:
-        pytest.skip("a private mount namespace was refused (unshare --mount; mount --bind)")
+        pytest.skip("a private mount namespace was refused (unshare --mount; mount --bind): "
+                    + namespaces.refusal(done.stderr.decode(errors="replace")))
 
 
 def in_zone(zone):

@@ -36,6 +36,7 @@ class Desktop:
                 moves itself back in the centre (the window then stays or goes there)
     task_list   "left-out", asked and seen; "unseen", no way to ask nor to see; "none", the
                 desktop keeps no task list
+    switcher    the window switcher (Alt+Tab), the same way
     boxes       the desktop tells a client where other windows (the announcement) are
     floating    the desktop tiles windows, and the window is to float
     buttons     how many buttons share the title bar with a box's title (the decoration's)
@@ -50,6 +51,7 @@ class Desktop:
     through: str
     right_drag: str
     task_list: str
+    switcher: str
     boxes: bool
     floating: bool
     buttons: int
@@ -70,18 +72,18 @@ class Desktop:
 
 DESKTOPS = [
     Desktop("mutter", "wayland", placed="compositor", back="new", through="beneath", right_drag="moves",
-            task_list="unseen", boxes=False, floating=False, buttons=4),
+            task_list="unseen", switcher="unseen", boxes=False, floating=False, buttons=4),
     Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
-            task_list="left-out", boxes=True, floating=False, buttons=1),
+            task_list="left-out", switcher="unseen", boxes=True, floating=False, buttons=1),
     Desktop("kwin", "wayland", placed="centred", back="first", through="beneath", right_drag="moves",
-            task_list="left-out", boxes=True, floating=False, buttons=4),
+            task_list="left-out", switcher="left-out", boxes=True, floating=False, buttons=4),
     Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
-            task_list="left-out", boxes=True, floating=False, buttons=4),
+            task_list="left-out", switcher="left-out", boxes=True, floating=False, buttons=4),
     Desktop("sway", "wayland", placed="centred", back="first", through="nothing", right_drag="moves",
-            task_list="none", boxes=True, floating=True, buttons=0,
+            task_list="none", switcher="none", boxes=True, floating=True, buttons=0,
             remarks={"through": ": sway gives the window the click"}),
     Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing", right_drag="is-centred",
-            task_list="none", boxes=True, floating=True, buttons=0,
+            task_list="none", switcher="none", boxes=True, floating=True, buttons=0,
             remarks={"through": ": no Wayland window takes it", "task_list": ", and drops the request",
                      "back": ", as above"}),
 ]
@@ -117,9 +119,9 @@ _THROUGH = {
 _TASK_LIST = {"left-out": "left out", "unseen": "no way to ask, nor to see", "none": "{name} has none"}
 
 
-def _task_list(d: Desktop) -> str:
-    text = _TASK_LIST[d.task_list].format(name=d.name)
-    return text + (" (KWin says so)" if d.task_list == "left-out" and d.desktop == "kwin" else "")
+def _left_out(kind: str, d: Desktop) -> str:
+    text = _TASK_LIST[kind].format(name=d.name)
+    return text + (" (KWin says so)" if kind == "left-out" and d.desktop == "kwin" else "")
 
 
 def _announcement(d: Desktop) -> str:
@@ -152,7 +154,8 @@ ROWS = [
     ("a drag, left button", "left_drag", lambda d: "moves it"),
     ("a drag, right button", "right_drag", _right_drag),
     ("a quick click", "click", lambda d: "leaves it in place"),
-    ("the task list", "task_list", _task_list),
+    ("the task list", "task_list", lambda d: _left_out(d.task_list, d)),
+    ("the window switcher (Alt+Tab)", "switcher", lambda d: _left_out(d.switcher, d)),
     ("the announcement, while another window has the keyboard", "boxes", _announcement),
     ("after Enter the window comes back", "back", _back),
     ("the close area", "close", lambda d: "ends it, status 0"),

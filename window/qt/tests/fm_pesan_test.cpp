@@ -31,6 +31,7 @@
 #include "window/field_text.h"
 #include "window/focus_ring.h"
 #include "window/layout.h"
+#include "window/look.h"
 #include "window/qt/fm_pesan.h"
 #include "window/qt/message_box.h"
 #include "window/qt/testing/words.h"
@@ -446,7 +447,7 @@ void FmPesanTest::focusRingLiesOnTheDrawingOffTheKeyColour() {
                      qPrintable(QStringLiteral("%1,%2 is outside").arg(x).arg(y)));
             QVERIFY2(shape.contains(QPoint(x, y)),
                      qPrintable(QStringLiteral("%1,%2 is cut out of the window").arg(x).arg(y)));
-            QVERIFY2((pixel & 0xFFFFFF) != pesan::skin::kKeyRgb,
+            QVERIFY2((pixel & 0xFFFFFF) != pesan::look::kKeyRgb,
                      qPrintable(QStringLiteral("%1,%2 is the key colour").arg(x).arg(y)));
             QCOMPARE(qAlpha(pixel), 255);
         }

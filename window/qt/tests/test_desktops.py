@@ -60,6 +60,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
                 f"the session {'tells' if 'boxes' in tells else 'hides'} where other windows are; the table says otherwise")
     check_later(("taskbar" in tells) == (desktop.task_list == "left-out"),
                 f"the session {'tells' if 'taskbar' in tells else 'hides'} the task list; the table says otherwise")
+    check_later(("switcher" in tells) == (desktop.switcher == "left-out"),
+                f"the session {'tells' if 'switcher' in tells else 'hides'} the window switcher; the table says otherwise")
     check_later(("floating" in tells) == desktop.floating,
                 f"the session {'tells' if 'floating' in tells else 'hides'} whether windows float; the table says otherwise")
 
@@ -152,10 +154,12 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
 
     if desktop.task_list == "left-out":
-        step("the window is out of the task list")
+        step("the window is out of the task list" + (" and the window switcher" if desktop.switcher == "left-out" else ""))
         check_later(window.skips_taskbar(), "the window is in the task list")
     else:
         note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
+    if desktop.switcher == "left-out":
+        check_later(wait_until(lambda: window.skips_switcher, 5), "the window is in the window switcher")
 
     step("the user types the message, sets 14:45 and starts: the window hides")
     click_into(pesan, "TxtPesan")
@@ -233,6 +237,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
                     f"the window came back at {window.origin}, not at {placed}")
     if desktop.task_list == "left-out":
         check_later(window.skips_taskbar(), "shown again, the window is in the task list")
+    if desktop.switcher == "left-out":
+        check_later(wait_until(lambda: window.skips_switcher, 5), "shown again, the window is in the window switcher")
     # As a user sees it before clicking on it.
     check_later(wait_until(lambda: drawn_at(session, skin, window.origin), 20),
                 f"shown again at {window.origin}, the window is not drawn there")

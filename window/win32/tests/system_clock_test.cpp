@@ -28,6 +28,12 @@ struct SystemClockKind {
     }
 };
 
+// Windows gives a leap second as second 60, to a program that asks for it.
+TEST(SystemClock, ReadsALeapSecondAsTheLastSecondOfItsMinute) {
+    const std::unique_ptr<Clock> clock = SystemClockKind::ReadingAt(23, 59, 60, 500);
+    EXPECT_EQ(clock->TimeOfDayNow(), TimeOfDay(23, 59, 59));
+}
+
 }  // namespace
 }  // namespace pesan::win32
 
