@@ -74,6 +74,7 @@
 
 #include "window/focus_ring.h"
 #include "window/layout.h"
+#include "window/look.h"
 #include "window/skin_bitmap.h"
 
 namespace {
@@ -546,7 +547,7 @@ int Compare(QStringList args) {
                 keyed_shaded += shaded(seen);
             } else if (ring.contains(wx, wy) && seen != Widened(pixel)) {
                 // The ring, or where it is blended into the picture: anything but a hole.
-                wrong = seen == backdrop || (seen & 0xFFFFFF) == pesan::skin::kKeyRgb;
+                wrong = seen == backdrop || (seen & 0xFFFFFF) == pesan::look::kKeyRgb;
                 drawn_wrong += wrong;
                 ring_pixels += seen == kRingColour;
             } else {
