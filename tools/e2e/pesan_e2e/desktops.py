@@ -41,6 +41,7 @@ class Listed(NamedTuple):
     """A shown window as the compositor lists it, in logical pixels: its own area (rect) and,
     with the compositor's frame and title bar, its frame; skips_taskbar and skips_switcher
     where the compositor keeps them (else None)."""
+
     id: str
     title: str
     rect: Rect
@@ -218,7 +219,9 @@ class DesktopSession(Session):
     command = ""
     socket = "pesan-desktop"
 
-    def __init__(self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options):
+    def __init__(
+        self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options
+    ):
         if scale != 1 and xwayland:
             raise SessionError("an output scale is for the program on the desktop's Wayland")
         # The accessibility bus is on the desktop's own session bus, started with it.
@@ -232,14 +235,20 @@ class DesktopSession(Session):
         # from the press: a drag first nudges the pointer by a pixel, which the window may lag.
         self.drag_slack = 2
         self._wayland_backdrop = None
-        self._presses = {"wayland": self.folder / "backdrop-wayland.log", "x11": self.folder / "backdrop-x11.log"}
+        self._presses = {
+            "wayland": self.folder / "backdrop-wayland.log",
+            "x11": self.folder / "backdrop-x11.log",
+        }
 
     # -- Start. ---------------------------------------------------------------------------------
 
     def start(self):
         self.require(self.command, "Xvfb", "xdotool", "import", "dbus-daemon", "xdpyinfo")
         if os.getpid() != 1:
-            raise SessionError(f"a {self.kind} session runs in private namespaces: mark the test private_namespaces")
+            raise SessionError(
+                f"a {self.kind} session runs in private namespaces:"
+                " mark the test private_namespaces"
+            )
         self._start_nested_xvfb()
         self.unset |= {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SWAYSOCK"}
         # The program's own runtime folder; the compositor has another, made by its session.
@@ -268,10 +277,23 @@ class DesktopSession(Session):
         width, height = self.size
         with open(self.folder / "xvfb.log", "ab") as log:
             xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-                 "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, pass_fds=(writer,),
-                start_new_session=True)
+                [
+                    "Xvfb",
+                    "-displayfd",
+                    str(writer),
+                    "-screen",
+                    "0",
+                    f"{width}x{height}x24",
+                    "-nolisten",
+                    "tcp",
+                    "-noreset",
+                ],
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=subprocess.STDOUT,
+                pass_fds=(writer,),
+                start_new_session=True,
+            )
         os.close(writer)
         self.later(_stop_popen, xvfb)
         with os.fdopen(reader) as numbers:
@@ -287,7 +309,9 @@ class DesktopSession(Session):
         """What the compositor needs before the backdrops."""
 
     def compositor_env(self, **extra):
-        return self.environment(dict(extra, XDG_RUNTIME_DIR="/tmp/runtime-desktop", DISPLAY=self.nested_display))
+        return self.environment(
+            dict(extra, XDG_RUNTIME_DIR="/tmp/runtime-desktop", DISPLAY=self.nested_display)
+        )
 
     def _wayland_socket(self):
         found = sorted(pathlib.Path("/tmp/runtime-desktop").glob(self.socket))
@@ -303,7 +327,10 @@ class DesktopSession(Session):
 
     def _xwayland_answers(self):
         def answers():
-            return subprocess.run(["xdpyinfo"], env=self.environment(), capture_output=True).returncode == 0
+            return (
+                subprocess.run(["xdpyinfo"], env=self.environment(), capture_output=True).returncode
+                == 0
+            )
 
         if not wait_until(answers, 30):
             raise SessionError(f"{self.kind}'s Xwayland at {self.env['DISPLAY']} does not answer")
@@ -332,16 +359,28 @@ class DesktopSession(Session):
     # -- Input and the screen, through the nested X server. --------------------------------------
 
     def input(self, *xdotool):
-        subprocess.run(["xdotool", *map(str, xdotool)], check=True,
-                       env=self.environment({"DISPLAY": self.nested_display}))
+        subprocess.run(
+            ["xdotool", *map(str, xdotool)],
+            check=True,
+            env=self.environment({"DISPLAY": self.nested_display}),
+        )
 
     def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", str(path)], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.PIPE, env=self.environment({"DISPLAY": self.nested_display}))
+        subprocess.run(
+            ["import", "-window", "root", str(path)],
+            check=True,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            env=self.environment({"DISPLAY": self.nested_display}),
+        )
 
     def pixel(self, shot, x, y):
-        done = subprocess.run(["convert", str(shot), "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
-                              capture_output=True, text=True, check=True)
+        done = subprocess.run(
+            ["convert", str(shot), "-format", f"%[hex:p{{{x},{y}}}]", "info:"],
+            capture_output=True,
+            text=True,
+            check=True,
+        )
         return done.stdout.strip()
 
     # -- Windows. ---------------------------------------------------------------------------------
@@ -388,8 +427,12 @@ class DesktopSession(Session):
                 kept += [repr(w) for w in self.listed()]
             except Exception as error:  # noqa: BLE001 - a failure's record: whatever can be had
                 kept.append(f"({self.kind}'s windows: {error})")
-            done = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
-                                  env=self.environment())
+            done = subprocess.run(
+                ["xwininfo", "-root", "-tree"],
+                capture_output=True,
+                text=True,
+                env=self.environment(),
+            )
             kept.append(done.stdout + done.stderr)
             windows = self.folder / "windows.txt"
             windows.write_text("\n".join(kept))
@@ -412,12 +455,24 @@ class DesktopSession(Session):
             id = wait_until(lambda: shown.read_text().strip(), 60)
             if not id:
                 raise SessionError("the X backdrop did not show")
-            self.spawn("stdbuf", "-oL", "xev", "-id", id.split()[0], "-event", "button", log=self._presses["x11"])
+            self.spawn(
+                "stdbuf",
+                "-oL",
+                "xev",
+                "-id",
+                id.split()[0],
+                "-event",
+                "button",
+                log=self._presses["x11"],
+            )
         log = self._presses["wayland"]
-        self._wayland_backdrop = self.spawn(self.tools.desktop_backdrop, self.backdrop, log=log,
-                                            env={"QT_QPA_PLATFORM": "wayland"})
+        self._wayland_backdrop = self.spawn(
+            self.tools.desktop_backdrop, self.backdrop, log=log, env={"QT_QPA_PLATFORM": "wayland"}
+        )
         if not wait_until(lambda: "shown" in log.read_text().splitlines(), 30):
-            raise SessionError(f"the backdrop did not show: {' '.join(log.read_text().splitlines()[-3:])}")
+            raise SessionError(
+                f"the backdrop did not show: {' '.join(log.read_text().splitlines()[-3:])}"
+            )
         # Once maximized: its colour in the middle and at the foot of the screen.
         points = [(width // 2, height // 2), (20, height - 20), (width - 20, height - 20)]
         if not wait_until(lambda: self.screen_shows(self.backdrop, points), 10):
@@ -429,12 +484,17 @@ class DesktopSession(Session):
 
     def backdrop_presses(self):
         """{"wayland": N, "x11": N}: the presses each backdrop has had."""
+
         def count(log, prefix):
             try:
                 return sum(line.startswith(prefix) for line in log.read_text().splitlines())
             except FileNotFoundError:
                 return 0
-        return {"wayland": count(self._presses["wayland"], "press"), "x11": count(self._presses["x11"], "ButtonPress")}
+
+        return {
+            "wayland": count(self._presses["wayland"], "press"),
+            "x11": count(self._presses["x11"], "ButtonPress"),
+        }
 
     def end_wayland_backdrop(self):
         """Closes the Wayland backdrop; the X one, or the desktop, stays beneath."""
@@ -447,10 +507,16 @@ class Mutter(DesktopSession):
 
     def _start_compositor(self):
         width, height = self.size
-        env = self.compositor_env(MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
-                                  MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale))
-        process = _spawn_raw(self, ["mutter", "--nested", "--wayland", "--wayland-display", self.socket], env)
-        authority = wait_until(lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30)
+        env = self.compositor_env(
+            MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
+            MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale),
+        )
+        process = _spawn_raw(
+            self, ["mutter", "--nested", "--wayland", "--wayland-display", self.socket], env
+        )
+        authority = wait_until(
+            lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
+        )
         if not authority:
             raise SessionError(f"mutter did not start: {self.last_words()}")
         self.env["XAUTHORITY"] = str(authority[0])
@@ -460,7 +526,9 @@ class Mutter(DesktopSession):
         if self.xwayland:
             return super().visible_window(title)
         if title != "Form1":
-            raise SessionError("mutter natively tells a client nothing of other windows than the program's")
+            raise SessionError(
+                "mutter natively tells a client nothing of other windows than the program's"
+            )
         window = PictureWindow(self)
         return window if window.geometry is not None else None
 
@@ -482,11 +550,25 @@ class KWin(DesktopSession):
         width, height = self.size
         # Software painting: the nested X server has no GPU. No screen locker: it breaks after a
         # few idle minutes in a session like this. Its width and height are logical pixels.
-        return _spawn_raw(self, [
-            "/tmp/kwin/kwin_wayland", "--x11-display", self.nested_display,
-            "--width", width // self.scale, "--height", height // self.scale, "--scale", self.scale,
-            "--xwayland", "--no-lockscreen", "--socket", self.socket,
-        ], self.compositor_env(KWIN_COMPOSE="Q"))
+        return _spawn_raw(
+            self,
+            [
+                "/tmp/kwin/kwin_wayland",
+                "--x11-display",
+                self.nested_display,
+                "--width",
+                width // self.scale,
+                "--height",
+                height // self.scale,
+                "--scale",
+                self.scale,
+                "--xwayland",
+                "--no-lockscreen",
+                "--socket",
+                self.socket,
+            ],
+            self.compositor_env(KWIN_COMPOSE="Q"),
+        )
 
     def _ready(self):
         def answers():
@@ -495,6 +577,7 @@ class KWin(DesktopSession):
                 return True
             except SessionError:
                 return False
+
         if not wait_until(answers, 30):
             raise SessionError(f"KWin's scripting does not answer: {self.last_words()}")
 
@@ -503,22 +586,36 @@ class KWin(DesktopSession):
         self._scripts += 1
         marker = f"pesan-query-{self._scripts}-{time.monotonic_ns()}"
         script = pathlib.Path(f"/tmp/kwin-query-{self._scripts}.js")
-        script.write_text(f'function out(line) {{ print("{marker} " + line); }}\n{javascript}\nout("end");\n')
+        script.write_text(
+            f'function out(line) {{ print("{marker} " + line); }}\n{javascript}\nout("end");\n'
+        )
 
         def send(*args):
-            done = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.kde.KWin", *args],
-                                  capture_output=True, text=True, env=self.environment())
+            done = subprocess.run(
+                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.kde.KWin", *args],
+                capture_output=True,
+                text=True,
+                env=self.environment(),
+            )
             if done.returncode != 0:
                 raise SessionError(f"KWin's scripting: {done.stderr.strip()}")
             return done.stdout
 
-        loaded = send("/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{script}", f"string:{marker}")
+        loaded = send(
+            "/Scripting",
+            "org.kde.kwin.Scripting.loadScript",
+            f"string:{script}",
+            f"string:{marker}",
+        )
         send(f"/{loaded.split()[-1]}", "org.kde.kwin.Script.run")
         prefix = f"js: {marker} "
 
         def printed():
-            lines = [line[len(prefix):] for line in self.log.read_text(errors="replace").splitlines()
-                     if line.startswith(prefix)]
+            lines = [
+                line[len(prefix) :]
+                for line in self.log.read_text(errors="replace").splitlines()
+                if line.startswith(prefix)
+            ]
             return lines if lines and lines[-1] == "end" else None
 
         lines = wait_until(printed, 10)
@@ -529,8 +626,11 @@ class KWin(DesktopSession):
 
     def listed(self):
         found = []
-        for line in self.run_script("""
-var stack = workspace.clientList().slice().sort(function (a, b) { return a.stackingOrder - b.stackingOrder; });
+        for line in self.run_script(
+            """
+var stack = workspace.clientList().slice().sort(function (a, b) {
+    return a.stackingOrder - b.stackingOrder;
+});
 for (var i = 0; i < stack.length; ++i) {
     var w = stack[i];
     if (!w.managed || w.deleted || w.minimized || w.hidden) continue;
@@ -540,11 +640,22 @@ for (var i = 0; i < stack.length; ++i) {
         rect: [c.x, c.y, c.width, c.height], frame: [f.x, f.y, f.width, f.height],
         x11: w.windowId || 0, focused: workspace.activeClient === w,
         skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher}));
-}"""):
+}"""
+        ):
             w = json.loads(line)
-            found.append(Listed(w["id"], w["title"], Rect(*(round(v) for v in w["rect"])),
-                                Rect(*(round(v) for v in w["frame"])), True, w["x11"], w["focused"],
-                                w["skipTaskbar"], w["skipSwitcher"]))
+            found.append(
+                Listed(
+                    w["id"],
+                    w["title"],
+                    Rect(*(round(v) for v in w["rect"])),
+                    Rect(*(round(v) for v in w["frame"])),
+                    True,
+                    w["x11"],
+                    w["focused"],
+                    w["skipTaskbar"],
+                    w["skipSwitcher"],
+                )
+            )
         return found
 
 
@@ -566,18 +677,32 @@ class Sway(DesktopSession):
         width, height = self.size
         config = pathlib.Path("/tmp/sway.conf")
         # The backdrop, tiled alone, fills the screen without a frame.
-        config.write_text(f"output * bg #{self.backdrop} solid_color\n"
-                          f"output X11-1 mode {width}x{height} scale {self.scale}\n"
-                          'for_window [app_id="^pesan-backdrop$"] border none\n')
+        config.write_text(
+            f"output * bg #{self.backdrop} solid_color\n"
+            f"output X11-1 mode {width}x{height} scale {self.scale}\n"
+            'for_window [app_id="^pesan-backdrop$"] border none\n'
+        )
         config.chmod(0o644)
-        return _spawn_raw(self, [*self._as_user(), "sway", "--config", config], self.compositor_env(
-            HOME="/tmp", WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"))
+        return _spawn_raw(
+            self,
+            [*self._as_user(), "sway", "--config", config],
+            self.compositor_env(
+                HOME="/tmp", WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+            ),
+        )
 
     def _xwayland_answers(self):
         # Its Xwayland, started as that user, lets in that user alone.
         def let_in():
-            return subprocess.run([*self._as_user(), "xhost", "+si:localuser:root"], capture_output=True,
-                                  env=self.environment()).returncode == 0
+            return (
+                subprocess.run(
+                    [*self._as_user(), "xhost", "+si:localuser:root"],
+                    capture_output=True,
+                    env=self.environment(),
+                ).returncode
+                == 0
+            )
+
         if not wait_until(let_in, 30):
             raise SessionError("sway's Xwayland does not answer its own user")
         super()._xwayland_answers()
@@ -587,25 +712,41 @@ class Sway(DesktopSession):
         self.env["SWAYSOCK"] = str(found[0])
 
     def listed(self):
-        done = subprocess.run(["swaymsg", "-r", "-t", "get_tree"], capture_output=True, text=True,
-                              env=self.environment())
+        done = subprocess.run(
+            ["swaymsg", "-r", "-t", "get_tree"],
+            capture_output=True,
+            text=True,
+            env=self.environment(),
+        )
         if done.returncode != 0:
             raise SessionError(f"swaymsg: {done.stderr.strip()}")
 
         def shown(node):
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 yield from shown(child)
-            if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("visible", True):
+            if (
+                node.get("type") in ("con", "floating_con")
+                and node.get("pid")
+                and node.get("visible", True)
+            ):
                 yield node
 
         found = []
         for node in shown(json.loads(done.stdout)):
             r, w = node["rect"], node["window_rect"]
-            found.append(Listed(str(node["id"]), node.get("name") or "",
-                                Rect(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
-                                Rect(r["x"], r["y"], r["width"], r["height"]),
-                                node["type"] == "floating_con", node.get("window") or 0,
-                                bool(node.get("focused")), None, None))
+            found.append(
+                Listed(
+                    str(node["id"]),
+                    node.get("name") or "",
+                    Rect(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
+                    Rect(r["x"], r["y"], r["width"], r["height"]),
+                    node["type"] == "floating_con",
+                    node.get("window") or 0,
+                    bool(node.get("focused")),
+                    None,
+                    None,
+                )
+            )
         return found
 
 
@@ -641,16 +782,30 @@ class DesktopProgram(LinuxProgram):
 
     def control_place(self, control):
         found = self.accessible(control)
-        window = wait_until(lambda: next((a for a in self.session.accessibility.objects(self.group)
-                                          if a.name == self.title and a.extents), None), 10)
+        window = wait_until(
+            lambda: next(
+                (
+                    a
+                    for a in self.session.accessibility.objects(self.group)
+                    if a.name == self.title and a.extents
+                ),
+                None,
+            ),
+            10,
+        )
         assert window, f"AT-SPI finds no window {self.title} of the program, only " + ", ".join(
-            f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group))
+            f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group)
+        )
         s = self.session.scale
         origin = self._shown_window().origin
         assert origin is not None, "the window is not on the screen"
         within = found.extents.origin - window.extents.origin
-        return Rect(origin.x + within.x * s, origin.y + within.y * s, found.extents.width * s,
-                    found.extents.height * s)
+        return Rect(
+            origin.x + within.x * s,
+            origin.y + within.y * s,
+            found.extents.width * s,
+            found.extents.height * s,
+        )
 
 
 DESKTOPS = {"mutter": Mutter, "kwin": KWin, "sway": Sway}

@@ -44,11 +44,15 @@ def _call(what: str, result: int) -> None:
         raise NamespaceError(f"{what}: {os.strerror(code)} ({errno.errorcode.get(code, code)})")
 
 
-def _mount(source: str | None, target: str, fstype: str | None, flags: int, data: str | None = None) -> None:
+def _mount(
+    source: str | None, target: str, fstype: str | None, flags: int, data: str | None = None
+) -> None:
     encode = lambda text: None if text is None else os.fsencode(text)  # noqa: E731
     _call(
         f"mount {fstype or source or ''} on {target}",
-        _libc.mount(encode(source), encode(target), encode(fstype), ctypes.c_ulong(flags), encode(data)),
+        _libc.mount(
+            encode(source), encode(target), encode(fstype), ctypes.c_ulong(flags), encode(data)
+        ),
     )
 
 
@@ -57,8 +61,10 @@ def _root_is_a_mount_point() -> bool:
         return any(line.split()[4] == "/" for line in mounts if len(line.split()) > 4)
 
 
-NOT_A_MOUNT_POINT = ("/ is not a mount point here (a chroot?), so its mounts cannot be made private:"
-                     " run the tests in a root of their own made with pivot_root, or a container")
+NOT_A_MOUNT_POINT = (
+    "/ is not a mount point here (a chroot?), so its mounts cannot be made private:"
+    " run the tests in a root of their own made with pivot_root, or a container"
+)
 
 
 def refusal(said: str = "") -> str:
@@ -74,7 +80,10 @@ def refusal(said: str = "") -> str:
 def _leave_host() -> None:
     """The calling process's own mount and network namespace, and a process namespace for its
     next child; mounts made from now on are seen by nobody else."""
-    _call("unshare (mount, network, process namespaces)", _libc.unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID))
+    _call(
+        "unshare (mount, network, process namespaces)",
+        _libc.unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID),
+    )
     if not _root_is_a_mount_point():
         raise NamespaceError(NOT_A_MOUNT_POINT)
     _mount(None, "/", None, MS_REC | MS_PRIVATE)
@@ -138,7 +147,9 @@ def _run_inside(item: pytest.Item, reports_out: int) -> int:
         reports = runtestprotocol(item, log=False, nextitem=None)
         with os.fdopen(reports_out, "w", encoding="utf-8") as out:
             for report in reports:
-                data = item.config.hook.pytest_report_to_serializable(config=item.config, report=report)
+                data = item.config.hook.pytest_report_to_serializable(
+                    config=item.config, report=report
+                )
                 out.write(json.dumps(data) + "\n")
         os._exit(0)
     os.close(reports_out)
@@ -172,7 +183,11 @@ def run_in_private_namespaces(item: pytest.Item) -> None:
         if "refused" not in data
     ]
     if refusals or not reports:
-        why = refusals[0] if refusals else f"the test's process ended with status {code} and told nothing"
+        why = (
+            refusals[0]
+            if refusals
+            else f"the test's process ended with status {code} and told nothing"
+        )
         if refusals and os.geteuid() != 0:
             why = f"private mount, network and process namespaces need root ({why})"
         reports = [
@@ -201,5 +216,6 @@ def pytest_runtest_protocol(item: pytest.Item, nextitem: pytest.Item | None) -> 
 def pytest_configure(config: pytest.Config) -> None:
     config.addinivalue_line(
         "markers",
-        "private_namespaces: run the test, fixtures and all, in private mount, network and process namespaces",
+        "private_namespaces: run the test, fixtures and all, in private mount, network and"
+        " process namespaces",
     )

@@ -1,25 +1,28 @@
 """The pytest plugin of the end-to-end tests (pytest -p pesan_e2e.plugin): the test's record
 and folder, its sessions and programs as fixtures, and a failure's report: the step, what was
 seen, the screen, the program's output, the folder kept."""
+import contextlib
 import re
 import shutil
 import signal
 
 import pytest
 
+from pesan_e2e import namespaces
 from pesan_e2e import record as records
 from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Sessions
 from pesan_e2e.tools import Tools
 
-# A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
-pytest_plugins = ["pesan_e2e.namespaces"]
-
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
+_OUTPUT = pytest.StashKey[object]()
 
 
 def pytest_configure(config):
+    # A test marked private_namespaces runs, fixtures and all, in namespaces of its own.
+    config.pluginmanager.register(namespaces, "pesan_e2e.namespaces")
+
     # A runner's timeout ends the test with SIGTERM: the sessions still stop, last first.
     def ended(signum, frame):
         raise KeyboardInterrupt(f"ended by signal {signum}")
@@ -44,6 +47,7 @@ def skin(tools):
 def record(request, tools):
     many = len(request.session.items) > 1
     folder = tools.output / re.sub(r"[^\w.-]+", "_", request.node.name) if many else tools.output
+    request.config.stash[_OUTPUT] = tools.output
     made = records.Record(folder)
     request.node.stash[_RECORD] = made
     records._current = made
@@ -100,6 +104,10 @@ def pytest_runtest_teardown(item, nextitem):
     reports = item.stash.get(_REPORTS, {})
     if made is not None and all(report.passed or report.skipped for report in reports.values()):
         shutil.rmtree(made.folder, ignore_errors=True)
+        if made.folder != item.config.stash[_OUTPUT]:
+            # The folder of the cases run together goes once they have all passed.
+            with contextlib.suppress(OSError):
+                item.config.stash[_OUTPUT].rmdir()
 
 
 def pytest_sessionfinish(session, exitstatus):

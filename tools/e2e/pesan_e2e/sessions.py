@@ -130,7 +130,7 @@ class Session:
                  "string:org.a11y.Bus"],
                 capture_output=True, text=True, env=self.environment())
             return "boolean true" in done.stdout
-        if not wait_until(owned, 30):
+        if not wait_until(owned, 30, every=0.02):
             raise SessionError("the accessibility bus did not start")
         self.accessibility = Accessibility(self)
         self.later(self.accessibility.close)

@@ -2,7 +2,7 @@
 import time
 
 
-def wait_until(condition, seconds=10.0, every=0.1):
+def wait_until(condition, seconds=10.0, every=0.05):
     """The first true value of condition(), polled until `seconds` have passed; None then.
     A condition that raises counts as false (a window may go while it is looked at)."""
     deadline = time.monotonic() + seconds

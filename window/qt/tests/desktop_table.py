@@ -70,23 +70,31 @@ class Desktop:
         return self.mode == "wayland"
 
 
+# fmt: off
 DESKTOPS = [
-    Desktop("mutter", "wayland", placed="compositor", back="new", through="beneath", right_drag="moves",
-            task_list="unseen", switcher="unseen", boxes=False, floating=False, buttons=4),
-    Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
-            task_list="left-out", switcher="unseen", boxes=True, floating=False, buttons=1),
-    Desktop("kwin", "wayland", placed="centred", back="first", through="beneath", right_drag="moves",
-            task_list="left-out", switcher="left-out", boxes=True, floating=False, buttons=4),
-    Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11", right_drag="moves",
-            task_list="left-out", switcher="left-out", boxes=True, floating=False, buttons=4),
-    Desktop("sway", "wayland", placed="centred", back="first", through="nothing", right_drag="moves",
-            task_list="none", switcher="none", boxes=True, floating=True, buttons=0,
+    Desktop("mutter", "wayland", placed="compositor", back="new", through="beneath",
+            right_drag="moves", task_list="unseen", switcher="unseen", boxes=False,
+            floating=False, buttons=4),
+    Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11",
+            right_drag="moves", task_list="left-out", switcher="unseen", boxes=True,
+            floating=False, buttons=1),
+    Desktop("kwin", "wayland", placed="centred", back="first", through="beneath",
+            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
+            floating=False, buttons=4),
+    Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11",
+            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
+            floating=False, buttons=4),
+    Desktop("sway", "wayland", placed="centred", back="first", through="nothing",
+            right_drag="moves", task_list="none", switcher="none", boxes=True,
+            floating=True, buttons=0,
             remarks={"through": ": sway gives the window the click"}),
-    Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing", right_drag="is-centred",
-            task_list="none", switcher="none", boxes=True, floating=True, buttons=0,
-            remarks={"through": ": no Wayland window takes it", "task_list": ", and drops the request",
-                     "back": ", as above"}),
+    Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing",
+            right_drag="is-centred", task_list="none", switcher="none", boxes=True,
+            floating=True, buttons=0,
+            remarks={"through": ": no Wayland window takes it",
+                     "task_list": ", and drops the request", "back": ", as above"}),
 ]
+# fmt: on
 
 
 def by_id(id: str) -> Desktop:
@@ -99,7 +107,11 @@ def by_id(id: str) -> Desktop:
 def _opens(d: Desktop) -> str:
     if d.placed == "compositor":
         return f"where {d.name} puts a new window, not centred"
-    return "centred" + (f", by {d.name}" if d.mode == "wayland" else "") + (", floating" if d.floating else "")
+    return (
+        "centred"
+        + (f", by {d.name}" if d.mode == "wayland" else "")
+        + (", floating" if d.floating else "")
+    )
 
 
 def _scaled(d: Desktop) -> str:
@@ -116,7 +128,11 @@ _THROUGH = {
     "nothing": "nothing",
 }
 
-_TASK_LIST = {"left-out": "left out", "unseen": "no way to ask, nor to see", "none": "{name} has none"}
+_TASK_LIST = {
+    "left-out": "left out",
+    "unseen": "no way to ask, nor to see",
+    "none": "{name} has none",
+}
 
 
 def _left_out(kind: str, d: Desktop) -> str:
@@ -169,7 +185,10 @@ def markdown() -> str:
     for title, key, cell in ROWS:
         cells = [cell(d) + d.remarks.get(key, "") for d in DESKTOPS]
         # A long cell that says what the one before it says says so.
-        shown = [c if i == 0 or c != cells[i - 1] or len(c) < 30 else "the same" for i, c in enumerate(cells)]
+        shown = [
+            c if i == 0 or c != cells[i - 1] or len(c) < 30 else "the same"
+            for i, c in enumerate(cells)
+        ]
         lines.append(f"| {title} | " + " | ".join(shown) + " |")
     return "\n".join(lines) + "\n"
 

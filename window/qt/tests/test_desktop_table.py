@@ -25,13 +25,20 @@ def test_the_documented_desktop_table_is_the_tests_table():
     found = [(path, table) for path in places if path.exists() for table in tables_in(path)]
     assert len(found) == 1, (
         f"the desktops' table is to be in one file of {', '.join(p.name for p in places)}, "
-        f"not {len(found)}: print it with /usr/bin/python3 window/qt/tests/desktop_table.py")
+        f"not {len(found)}: print it with /usr/bin/python3 window/qt/tests/desktop_table.py"
+    )
     path, documented = found[0]
     wanted = desktop_table.markdown()
     assert documented == wanted, (
-        f"{path.relative_to(SOURCE)}'s desktop table is not the tests' (desktop_table.py); mend the one that is "
+        f"{path.relative_to(SOURCE)}'s desktop table is not the tests' (desktop_table.py);"
+        " mend the one that is "
         "wrong and paste /usr/bin/python3 window/qt/tests/desktop_table.py's table in:\n"
-        + "".join(difflib.unified_diff(documented.splitlines(True), wanted.splitlines(True), "documented", "tested")))
+        + "".join(
+            difflib.unified_diff(
+                documented.splitlines(True), wanted.splitlines(True), "documented", "tested"
+            )
+        )
+    )
 
 
 def test_every_desktop_has_a_column_and_every_row_a_cell():

@@ -20,7 +20,8 @@ BACKDROP = "ff00ff"
 SCREEN = (1280, 800)
 
 CASES = [pytest.param(d, 1, id=d.id) for d in DESKTOPS] + [
-    pytest.param(d, 2, id=f"{d.desktop}.wayland_scale2") for d in DESKTOPS if d.scale2]
+    pytest.param(d, 2, id=f"{d.desktop}.wayland_scale2") for d in DESKTOPS if d.scale2
+]
 
 
 def settled(window, looks=3):
@@ -29,7 +30,12 @@ def settled(window, looks=3):
 
     def same():
         seen.append(window.origin)
-        return seen[-1] if len(seen) >= looks and seen[-1] is not None and len(set(seen[-looks:])) == 1 else None
+        return (
+            seen[-1]
+            if len(seen) >= looks and seen[-1] is not None and len(set(seen[-looks:])) == 1
+            else None
+        )
+
     return wait_until(same, 10, every=0.2)
 
 
@@ -47,37 +53,55 @@ def drawn_at(session, skin, origin):
 @pytest.mark.parametrize(("desktop", "scale"), CASES)
 def test_desktop(desktop, scale, sessions, tools, skin, record):
     client = skin.layout()["FmPesan"]
-    assert client.size == WINDOW_SIZE, f"the window is {client.size} at 96 dpi: mend desktop_table.py's WINDOW_SIZE"
+    assert (
+        client.size == WINDOW_SIZE
+    ), f"the window is {client.size} at 96 dpi: mend desktop_table.py's WINDOW_SIZE"
     width, height = client.width * scale, client.height * scale
     name = desktop.name
 
-    session = sessions.start(desktop.desktop, xwayland=desktop.mode == "xwayland", scale=scale, size=SCREEN,
-                             backdrop=BACKDROP)
+    session = sessions.start(
+        desktop.desktop,
+        xwayland=desktop.mode == "xwayland",
+        scale=scale,
+        size=SCREEN,
+        backdrop=BACKDROP,
+    )
     pesan = DesktopProgram(session, tools.program)
     tells = session.tells
     # What the table says can be seen is what the session sees, and the other way round.
-    check_later(("boxes" in tells) == desktop.boxes,
-                f"the session {'tells' if 'boxes' in tells else 'hides'} where other windows are; the table says otherwise")
-    check_later(("taskbar" in tells) == (desktop.task_list == "left-out"),
-                f"the session {'tells' if 'taskbar' in tells else 'hides'} the task list; the table says otherwise")
-    check_later(("switcher" in tells) == (desktop.switcher == "left-out"),
-                f"the session {'tells' if 'switcher' in tells else 'hides'} the window switcher; the table says otherwise")
-    check_later(("floating" in tells) == desktop.floating,
-                f"the session {'tells' if 'floating' in tells else 'hides'} whether windows float; the table says otherwise")
+    for sight, seen_by_the_table, what in (
+        ("boxes", desktop.boxes, "where other windows are"),
+        ("taskbar", desktop.task_list == "left-out", "the task list"),
+        ("switcher", desktop.switcher == "left-out", "the window switcher"),
+        ("floating", desktop.floating, "whether windows float"),
+    ):
+        told = sight in tells
+        check_later(
+            told == seen_by_the_table,
+            f"the session {'tells' if told else 'hides'} {what}; the table says otherwise",
+        )
 
     mode = desktop.mode + ("" if scale == 1 else f", scale {scale}")
-    step(f"the program starts ({mode}): its window appears, {width} x {height}"
-         + (", floating" if desktop.floating else ""))
+    step(
+        f"the program starts ({mode}): its window appears, {width} x {height}"
+        + (", floating" if desktop.floating else "")
+    )
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
     pesan.start(faked_clock=clock)
     window = pesan.window()
-    check_later(wait_until(lambda: window.size == (width, height), 5),
-                f"the window is {window.size}, not {width} x {height}")
+    check_later(
+        wait_until(lambda: window.size == (width, height), 5),
+        f"the window is {window.size}, not {width} x {height}",
+    )
     if desktop.floating:
         check_later(window.floating, f"{name} tiles the window")
 
-    step("it shows centred" if desktop.placed == "centred" else f"it shows where {name} puts a new window")
+    step(
+        "it shows centred"
+        if desktop.placed == "centred"
+        else f"it shows where {name} puts a new window"
+    )
     if desktop.placed == "centred":
         wait_until(lambda: session.is_centred(window), 5)
     first = settled(window)
@@ -85,7 +109,9 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     if desktop.placed == "centred":
         check_later(session.is_centred(window), f"the window is at {first}, not centred")
     else:
-        check_later(not session.is_centred(window), f"{name} now centres the window (update the table)")
+        check_later(
+            not session.is_centred(window), f"{name} now centres the window (update the table)"
+        )
 
     step("the screen shows the picture cut to its shape, the background through the keyed pixels")
     session.input("mousemove", 0, 0)  # mutter draws the pointer into its screen
@@ -102,8 +128,11 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         return
 
     keyed, opaque = skin.probe("keyed"), skin.probe("opaque")
-    reaches = {"beneath": "the window beneath", "x11": "the X window beneath, not the Wayland one",
-               "nothing": "no window beneath"}[desktop.through]
+    reaches = {
+        "beneath": "the window beneath",
+        "x11": "the X window beneath, not the Wayland one",
+        "nothing": "no window beneath",
+    }[desktop.through]
     step(f"a click on a keyed-out pixel reaches {reaches}, one on the drawing none")
     # The backdrops count their presses: the Wayland one, where the user's applications mostly
     # are, and the X one beneath it (not on sway). After the click on the drawing the user
@@ -120,20 +149,29 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     def presses():
         now = session.backdrop_presses()
         return now["wayland"] - before["wayland"] - 1, now["x11"] - before["x11"]
+
     wait_until(lambda: presses()[0] >= expected[0] and presses()[1] >= expected[1], 10)
     seen = presses()
-    check_later(seen[0] >= 0, "a click on the Wayland window beneath, away from the program, did not reach it")
-    check_later(seen == expected,
-                f"of a click on the drawing and one on a keyed-out pixel, {seen[0]} presses reached the Wayland "
-                f"window beneath and {seen[1]} the X window; the table expects {expected[0]} and {expected[1]}, "
-                "a click on the drawing none (update the table)")
+    check_later(
+        seen[0] >= 0,
+        "a click on the Wayland window beneath, away from the program, did not reach it",
+    )
+    check_later(
+        seen == expected,
+        f"of a click on the drawing and one on a keyed-out pixel, {seen[0]} presses reached the"
+        f" Wayland window beneath and {seen[1]} the X window; the table expects {expected[0]}"
+        f" and {expected[1]}, a click on the drawing none (update the table)",
+    )
     session.end_wayland_backdrop()
-    assert wait_until(lambda: window.origin, 5), "the window did not show again when the one beneath closed"
+    shown_again = wait_until(lambda: window.origin, 5)
+    assert shown_again, "the window did not show again when the one beneath closed"
     if "boxes" in tells:
         assert pesan.no_box("Info"), "a click started an alarm"
 
-    step("a drag on the picture moves the window, with the left button"
-         + (" and the right" if desktop.right_drag == "moves" else ""))
+    step(
+        "a drag on the picture moves the window, with the left button"
+        + (" and the right" if desktop.right_drag == "moves" else "")
+    )
     pesan.drag(1, opaque, 60, 40)
     if desktop.right_drag == "moves":
         pesan.drag(3, opaque, -30, -30)
@@ -141,8 +179,11 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         from_place = window.origin
         pesan.drag(3, opaque, -30, -30, moves=False)
         to_place = settled(window)
-        check_later(to_place == from_place or session.is_centred(window),
-                    f"a drag with the right button took the window to {to_place}, from {from_place} (update the table)")
+        check_later(
+            to_place == from_place or session.is_centred(window),
+            f"a drag with the right button took the window to {to_place}, from {from_place}"
+            " (update the table)",
+        )
 
     step("a quick click on the picture leaves it in place")
     placed = settled(window)
@@ -154,12 +195,17 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
 
     if desktop.task_list == "left-out":
-        step("the window is out of the task list" + (" and the window switcher" if desktop.switcher == "left-out" else ""))
+        step(
+            "the window is out of the task list"
+            + (" and the window switcher" if desktop.switcher == "left-out" else "")
+        )
         check_later(window.skips_taskbar(), "the window is in the task list")
     else:
         note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
     if desktop.switcher == "left-out":
-        check_later(wait_until(lambda: window.skips_switcher, 5), "the window is in the window switcher")
+        check_later(
+            wait_until(lambda: window.skips_switcher, 5), "the window is in the window switcher"
+        )
 
     step("the user types the message, sets 14:45 and starts: the window hides")
     click_into(pesan, "TxtPesan")
@@ -184,64 +230,98 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             return False
         session.input("mousemove", corner.x + 20, corner.y + 10, "click", 1)
         return wait_until(lambda: busy.has_focus, 0.3)
+
     assert wait_until(busy_has_focus, 10), "the busy window did not take the keyboard"
-    assert not ("boxes" in tells and pesan.box("Announcement", 0)), "the announcement came before its minute"
+    assert not (
+        "boxes" in tells and pesan.box("Announcement", 0)
+    ), "the announcement came before its minute"
 
     step("at 14:45 the announcement comes in front with the keyboard, its whole text and title")
     clock.set("2026-03-09 14:44:57")
     if "boxes" in tells:
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came at the minute"
-        check_later(wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard")
+        check_later(
+            wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
+        )
         if "stacking" in tells:
             check_later(wait_until(lambda: box.frontmost, 5), "the announcement is not in front")
-        text_width, title_width, line_height = measured_text(session, tools, "Rapat jam tiga", "Announcement")
+        text_width, title_width, line_height = measured_text(
+            session, tools, "Rapat jam tiga", "Announcement"
+        )
         the_box_shows_its_text(session, skin, box, text_width, line_height)
         place, frame = box.geometry, box.frame
         note(f"the box is {place}, {frame.width} x {frame.height} with its frame")
         # The title: as wide as in the title font, beside the decoration's buttons (about as
         # wide as the title bar is high).
         bar = place.top - frame.top
-        check_later(frame.width >= title_width + desktop.buttons * bar,
-                    f"the box is {frame.width} px wide, too narrow for a title {title_width} px wide and "
-                    f"{desktop.buttons} buttons {bar} px wide")
+        check_later(
+            frame.width >= title_width + desktop.buttons * bar,
+            f"the box is {frame.width} px wide, too narrow for a title {title_width} px wide and "
+            f"{desktop.buttons} buttons {bar} px wide",
+        )
     else:
         # The busy window loses the keyboard to the announcement, which Enter below dismisses.
-        assert wait_until(lambda: not busy.has_focus, 20), "no announcement took the keyboard at the minute"
+        assert wait_until(
+            lambda: not busy.has_focus, 20
+        ), "no announcement took the keyboard at the minute"
         session.snapshot("announcement")
-        note(f"{name} ({desktop.mode}) tells a client nothing of other windows: the box's place and size are not seen")
+        note(
+            f"{name} ({desktop.mode}) tells a client nothing of other windows:"
+            " the box's place and size are not seen"
+        )
     assert window.unmapped, "the window came back before the announcement was dismissed"
 
-    back_where = {"first": f"where {name} first put it", "new": f"where {name} puts a new window",
-                  "centred": f"centred, where {name} puts it", "where-it-was": "where it was"}[desktop.back]
+    back_where = {
+        "first": f"where {name} first put it",
+        "new": f"where {name} puts a new window",
+        "centred": f"centred, where {name} puts it",
+        "where-it-was": "where it was",
+    }[desktop.back]
     step(f"Enter dismisses it; the window comes back {back_where}")
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
     # Shown again, it may be a new window to the compositor.
     window = pesan.window()
     if "boxes" in tells:
-        assert wait_until(lambda: pesan.no_box("Announcement"), 5), "Enter did not dismiss the announcement"
+        assert wait_until(
+            lambda: pesan.no_box("Announcement"), 5
+        ), "Enter did not dismiss the announcement"
     if desktop.back == "first":
-        check_later(wait_until(lambda: window.origin == first, 5),
-                    f"the window came back at {window.origin}, not at {first} where {name} first put it "
-                    f"(it was at {placed})")
+        check_later(
+            wait_until(lambda: window.origin == first, 5),
+            f"the window came back at {window.origin}, not at {first} where {name} first put it "
+            f"(it was at {placed})",
+        )
     elif desktop.back == "centred":
-        check_later(wait_until(lambda: session.is_centred(window), 5),
-                    f"the window came back at {window.origin}, not centred (it was at {placed})")
+        check_later(
+            wait_until(lambda: session.is_centred(window), 5),
+            f"the window came back at {window.origin}, not centred (it was at {placed})",
+        )
     elif desktop.back == "new":
         again = settled(window)
         note(f"{name} brought it back at {again}; it was at {placed}")
-        check_later(again != placed, f"the window came back where it was: {name} now keeps its place (update the table)")
+        check_later(
+            again != placed,
+            f"the window came back where it was: {name} now keeps its place (update the table)",
+        )
     else:
-        check_later(wait_until(lambda: window.origin == placed, 5),
-                    f"the window came back at {window.origin}, not at {placed}")
+        check_later(
+            wait_until(lambda: window.origin == placed, 5),
+            f"the window came back at {window.origin}, not at {placed}",
+        )
     if desktop.task_list == "left-out":
         check_later(window.skips_taskbar(), "shown again, the window is in the task list")
     if desktop.switcher == "left-out":
-        check_later(wait_until(lambda: window.skips_switcher, 5), "shown again, the window is in the window switcher")
+        check_later(
+            wait_until(lambda: window.skips_switcher, 5),
+            "shown again, the window is in the window switcher",
+        )
     # As a user sees it before clicking on it.
-    check_later(wait_until(lambda: drawn_at(session, skin, window.origin), 20),
-                f"shown again at {window.origin}, the window is not drawn there")
+    check_later(
+        wait_until(lambda: drawn_at(session, skin, window.origin), 20),
+        f"shown again at {window.origin}, the window is not drawn there",
+    )
 
     the_close_area_ends_the_program(pesan)
 
@@ -256,6 +336,7 @@ def click_into(pesan, field):
         clicks.append(field)
         pesan.click_on(field)
         return wait_until(lambda: pesan.accessible(field).focused, 1)
+
     assert wait_until(takes_the_click, 10), f"{field} takes no click: its caret does not show"
     if len(clicks) > 1:
         note(f"{field} took the click only the {len(clicks)}th time")
@@ -269,8 +350,12 @@ def the_close_area_ends_the_program(pesan):
 
 def measured_text(session, tools, text, title):
     """How wide the session's fonts lay out a box's text and title, and a line's height."""
-    done = subprocess.run([str(tools.text_width), text, title], env=session.environment(), capture_output=True,
-                          text=True)
+    done = subprocess.run(
+        [str(tools.text_width), text, title],
+        env=session.environment(),
+        capture_output=True,
+        text=True,
+    )
     assert done.returncode == 0, f"text_width measured nothing: {done.stderr.strip()}"
     return tuple(map(int, done.stdout.split()))
 
@@ -292,15 +377,23 @@ def the_box_shows_its_text(session, skin, box, text_width, line_height):
         return groups[1] if len(groups) > 1 else None
 
     def whole(ink):
-        return ink is not None and ink.height < 2 * line_height and 100 * ink.width >= 85 * text_width
+        return (
+            ink is not None and ink.height < 2 * line_height and 100 * ink.width >= 85 * text_width
+        )
 
     wait_until(lambda: whole(text_ink()), 5)  # its first paint
     ink = text_ink()
     if ink is None:
         check_later(False, f"the box shows no text beside its icon ({session.folder / 'box.png'})")
     elif not whole(ink):
-        check_later(False, f"the box shows {ink.width} x {ink.height} px of text, for one line {text_width} px wide "
-                           f"({session.folder / 'box.png'})")
+        check_later(
+            False,
+            f"the box shows {ink.width} x {ink.height} px of text,"
+            f" for one line {text_width} px wide "
+            f"({session.folder / 'box.png'})",
+        )
     else:
-        note(f"its text shows {ink.width} x {ink.height} px wide and high, "
-             f"for {text_width} px in a line {line_height} px high")
+        note(
+            f"its text shows {ink.width} x {ink.height} px wide and high, "
+            f"for {text_width} px in a line {line_height} px high"
+        )

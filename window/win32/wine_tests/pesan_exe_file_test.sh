@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # pesan.exe is a 32-bit GUI program that needs no DLL beyond Windows' own, and carries its
-# icon, skin, version block and manifest.  Usage: pesan_exe_file_test.sh OBJDUMP WINDRES
+# icon, skin, version block and manifest.  Usage: pesan_exe_file_test.sh PESAN_EXE OBJDUMP WINDRES
 set -euo pipefail
-source "$E2E_KIT"
-objdump=$1 windres=$2
-exe=$E2E_EXE
+exe=$1 objdump=$2 windres=$3
+if [[ ! -f $exe ]]; then
+    echo "SKIPPED: $exe is not built; build the win32 preset first"
+    exit 77
+fi
+
+steps=0
+step() {
+    steps=$((steps + 1))
+    echo "step $steps: $1"
+}
+fail() {
+    echo "FAIL at step $steps: $*" >&2
+    exit 1
+}
 
 step "it is a 32-bit Windows GUI program"
 headers=$("$objdump" -p "$exe") || fail "$objdump cannot read $exe"
@@ -35,3 +47,4 @@ grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$resources" || fail "the manifest i
 # Per-monitor awareness would ask for WM_DPICHANGED, which the window does not handle.
 ! grep -qiE 'PerMonitor|<dpiAware[^>]*>[^<]*per' <<<"$resources" ||
     fail "the manifest asks for per-monitor awareness"
+echo "PASS: $steps steps"
