@@ -106,9 +106,9 @@ def test_scaled_display(pesan, dpi):
     pesan.dismiss(box)
     assert wait_until(lambda: pesan.no_box("Announcement") and pesan.shown(0)), \
         "Enter does not bring the window back"
-    pesan.first_paint()
-    seen = pesan.shows_picture()
-    assert seen, f"the window came back unlike the picture: {seen.report}"
+    pesan.first_paint(ring="TbStart")
+    seen = pesan.shows_picture(ring="TbStart")
+    assert seen, f"the window came back unlike the picture, the keyboard on start: {seen.report}"
 
     step(f"at {dpi} dpi a click on the face ends the program with status 0")
     assert pesan.window_under(skin.layout()["Label1"].centre) == window, \
