@@ -1,4 +1,5 @@
 # How the project registers its tests with CTest.
+include(GoogleTest)
 
 set(PESAN_PYTHON /usr/bin/python3 CACHE FILEPATH
     "The Python whose python3-* packages (Debian's) the end-to-end harness uses")
@@ -104,4 +105,49 @@ function(pesan_add_script_test)
         ENVIRONMENT ${environment} RESOURCE_LOCK ${test_RESOURCE_LOCK}
         FIXTURES_SETUP ${test_FIXTURES_SETUP} FIXTURES_REQUIRED ${test_FIXTURES_REQUIRED}
         FIXTURES_CLEANUP ${test_FIXTURES_CLEANUP})
+endfunction()
+
+# pesan_add_gtest(TARGET name PREFIX prefix SOURCES file... [LIBRARIES library...] [NAMED_CASES]
+#                 [EMULATOR_ARGS arg...] [TIMEOUT seconds] [DISCOVERY_TIMEOUT seconds]
+#                 [LABELS label...] [RESOURCE_LOCK name...])
+#
+# Builds a GoogleTest program of SOURCES (beside the calling CMakeLists.txt), linked with
+# LIBRARIES and GoogleTest's main, and registers each of its cases as the CTest test
+# PREFIX.Suite.Case, listed when CTest runs (a cross-compiled program through its emulator, given
+# EMULATOR_ARGS after its own).
+# NAMED_CASES: the program names its parametrized cases itself, so CTest leaves the names as
+# they are instead of putting each case's printed value in place of its number.
+function(pesan_add_gtest)
+    cmake_parse_arguments(PARSE_ARGV 0 test "NAMED_CASES" "TARGET;PREFIX;TIMEOUT;DISCOVERY_TIMEOUT"
+        "SOURCES;LIBRARIES;EMULATOR_ARGS;LABELS;RESOURCE_LOCK")
+    if(NOT test_TARGET OR NOT test_PREFIX OR NOT test_SOURCES OR test_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "pesan_add_gtest: give TARGET, PREFIX and SOURCES"
+            " (not understood: ${test_UNPARSED_ARGUMENTS})")
+    endif()
+    # Here, not at the top: a cross build declares its own GoogleTest after this file.
+    find_package(GTest REQUIRED)
+    add_executable(${test_TARGET} ${test_SOURCES})
+    target_link_libraries(${test_TARGET} PRIVATE ${test_LIBRARIES} GTest::gtest_main)
+    if(CMAKE_CROSSCOMPILING AND test_EMULATOR_ARGS)
+        set_property(TARGET ${test_TARGET} APPEND PROPERTY
+            CROSSCOMPILING_EMULATOR ${test_EMULATOR_ARGS})
+    endif()
+
+    set(options DISCOVERY_MODE PRE_TEST)
+    if(test_DISCOVERY_TIMEOUT)
+        list(APPEND options DISCOVERY_TIMEOUT ${test_DISCOVERY_TIMEOUT})
+    endif()
+    if(test_NAMED_CASES)
+        list(APPEND options NO_PRETTY_VALUES)
+    endif()
+    set(properties "")
+    foreach(property TIMEOUT LABELS RESOURCE_LOCK)
+        if(test_${property})
+            list(APPEND properties ${property} "${test_${property}}")
+        endif()
+    endforeach()
+    if(properties)
+        list(PREPEND properties PROPERTIES)
+    endif()
+    gtest_discover_tests(${test_TARGET} TEST_PREFIX "${test_PREFIX}." ${options} ${properties})
 endfunction()

@@ -10,6 +10,10 @@
 //                    (layout::PicturePixel); --scale N is --dpi 96N
 //   --field X,Y,W,H  a field's place, in picture pixels (repeatable); on the screen it is where
 //                    the layout puts it at that dpi
+//   --ring X,Y,W,H   the place of the area that has the keyboard, which shows its ring: there
+//                    a drawn pixel shows the picture's colour or the ring's (blended into it,
+//                    but never the backdrop nor the key colour), and the ring's own colour
+//                    goes round at least half the place's edge
 //   "find" locates the window by the drawing's bounding box, for compositors that place it.
 //
 // skin_check locate SCREENSHOT SKIN.bmp [--scale N]
@@ -68,7 +72,9 @@
 #include <utility>
 #include <vector>
 
+#include "window/focus_ring.h"
 #include "window/layout.h"
+#include "window/look.h"
 #include "window/skin_bitmap.h"
 
 namespace {
@@ -128,7 +134,7 @@ std::optional<QRect> ParseRect(const QString& text) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: skin_check compare SCREENSHOT SKIN.bmp BACKDROP_RRGGBB (LEFT TOP | find) "
-                 "[--scale N | --dpi N] [--field X,Y,W,H]...\n"
+                 "[--scale N | --dpi N] [--field X,Y,W,H]... [--ring X,Y,W,H]\n"
                  "       skin_check locate SCREENSHOT SKIN.bmp [--scale N]\n"
                  "       skin_check layout [--dpi N]\n"
                  "       skin_check place X,Y,W,H [--dpi N]\n"
@@ -455,6 +461,7 @@ int Compare(QStringList args) {
     }
     int dpi = pesan::layout::kBaseDpi;
     std::vector<QRect> picture_fields;
+    std::optional<QRect> picture_ring;
     while (args.size() >= 2) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -465,6 +472,8 @@ int Compare(QStringList args) {
         } else if (const std::optional<QRect> field = ParseRect(value);
                    option == QLatin1String("--field") && field) {
             picture_fields.push_back(*field);
+        } else if (option == QLatin1String("--ring") && field) {
+            picture_ring = field;
         } else {
             return Usage();
         }
@@ -478,6 +487,12 @@ int Compare(QStringList args) {
         const pesan::layout::Rect place = InWindow(field, dpi);
         fields.emplace_back(place.left, place.top, place.width, place.height);
     }
+    QRect ring;
+    if (picture_ring) {
+        const pesan::layout::Rect place = InWindow(*picture_ring, dpi);
+        ring = QRect(place.left, place.top, place.width, place.height);
+    }
+    constexpr QRgb kRingColour = 0xFF000000 | pesan::focus_ring::kRgb;
 
     for (const quint16 pixel : skin->pixels) {
         if (pixel != kKeyPixel && Widened(pixel) == backdrop) {
@@ -511,6 +526,7 @@ int Compare(QStringList args) {
     long keyed_shaded = 0;
     long drawn_wrong = 0;
     long field_wrong = 0;
+    long ring_pixels = 0;
     int reported = 0;
     const pesan::layout::Rect client = pesan::layout::Pixels(pesan::layout::kClientArea, dpi);
     for (int wy = 0; wy < client.height; ++wy) {
@@ -529,6 +545,11 @@ int Compare(QStringList args) {
                 wrong = seen != backdrop;
                 keyed_wrong += wrong;
                 keyed_shaded += shaded(seen);
+            } else if (ring.contains(wx, wy) && seen != Widened(pixel)) {
+                // The ring, or where it is blended into the picture: anything but a hole.
+                wrong = seen == backdrop || (seen & 0xFFFFFF) == pesan::look::kKeyRgb;
+                drawn_wrong += wrong;
+                ring_pixels += seen == kRingColour;
             } else {
                 wrong = seen != Widened(pixel);
                 drawn_wrong += wrong;
@@ -545,7 +566,12 @@ int Compare(QStringList args) {
         "skin_check: %ld keyed-out pixels not showing the backdrop (%ld of them a darker shade of "
         "it), %ld drawn pixels not matching the picture, %ld field pixels showing the backdrop\n",
         keyed_wrong, keyed_shaded, drawn_wrong, field_wrong);
-    return keyed_wrong + drawn_wrong + field_wrong == 0 ? 0 : 1;
+    const bool ring_round = ring.isNull() || ring_pixels >= ring.width() + ring.height();
+    if (!ring.isNull()) {
+        std::printf("skin_check: %ld pixels of the focus ring%s\n", ring_pixels,
+                    ring_round ? "" : ", too few to go round the area");
+    }
+    return keyed_wrong + drawn_wrong + field_wrong == 0 && ring_round ? 0 : 1;
 }
 
 // Where the screen shows the drawing: the origin at which nearly all of a sample of its drawn

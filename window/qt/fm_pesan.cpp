@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/tick_schedule.h"
+#include "window/accessible_names.h"
 #include "window/layout.h"
 #include "window/look.h"
 #include "window/qt/click_area.h"
@@ -143,20 +144,22 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     // Before the fields, which take it on: they never lay out text in another font.
     setFont(WindowFont());
 
-    // Named by the captions the picture draws beside them; created in the tab order.
-    TxtPesan = CreateField("TxtPesan", tr("Pesan"), tr("The message the alarm shows"),
-                           InPixels(pesan::layout::kTxtPesan));
-    TxtWaktu = CreateField("TxtWaktu", tr("Waktu"),
+    // Created in the tab order.
+    TxtPesan = CreateField("TxtPesan", ToQString(pesan::accessible_name::kTxtPesan),
+                           tr("The message the alarm shows"), InPixels(pesan::layout::kTxtPesan));
+    TxtWaktu = CreateField("TxtWaktu", ToQString(pesan::accessible_name::kTxtWaktu),
                            tr("The time of day the alarm goes off, hours and minutes"),
                            InPixels(pesan::layout::kTxtWaktu));
-    TbStart = new ClickArea(tr("Start"), pesan::focus_ring::kTbStart, this);
+    TbStart = new ClickArea(ToQString(pesan::accessible_name::kTbStart),
+                            pesan::focus_ring::kTbStart, this);
     TbStart->setObjectName(QStringLiteral("TbStart"));
     TbStart->setAccessibleDescription(
         tr("Hides the window until the time, then shows the message"));
     TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
     connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
     // Label1, Timer1: the design's own names for the close area and the timer.
-    Label1 = new ClickArea(tr("Close"), pesan::focus_ring::kLabel1, this);
+    Label1 =
+        new ClickArea(ToQString(pesan::accessible_name::kLabel1), pesan::focus_ring::kLabel1, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleDescription(tr("Ends the program"));
     Label1->setGeometry(InPixels(pesan::layout::kLabel1));

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "window/accessible_names.h"
 #include "window/field_text.h"
+#include "window/focus_ring.h"
 #include "window/layout.h"
 #include "window/look.h"
+#include "window/win32/click_area.h"
 #include "window/win32/message_box.h"
 #include "window/win32/picture_at_dpi.h"
 #include "window/win32/resource.h"
@@ -55,12 +58,12 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, HICON icon, HICO
     RegisterClassExW(&window_class);
 }
 
-HWND CreateControl(const wchar_t* kind, DWORD style, const RECT& place, HWND parent, int id) {
-    return CreateWindowExW(0, kind, L"", WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                           place.right - place.left, place.bottom - place.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                           nullptr);
+HWND CreateControl(const wchar_t* kind, DWORD style, const RECT& place, HWND parent, int id,
+                   const wchar_t* text = L"") {
+    return CreateWindowExW(
+        0, kind, text, WS_CHILD | style, place.left, place.top, place.right - place.left,
+        place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
 }  // namespace
@@ -161,6 +164,15 @@ LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             OnCommand(LOWORD(wparam), HIWORD(wparam));
             return 0;
+        case DM_GETDEFID:
+            // Return in a field starts, as on a form whose default button is start.
+            return MAKELRESULT(kTbStartId, DC_HASDEFID);
+        case WM_DRAWITEM:
+            OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+            return TRUE;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
         case WM_TIMER:
             OnTimer(wparam);
             return 0;
@@ -200,16 +212,21 @@ void FmPesan::CreateControls() {
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                             Widen(look::kFontFamily).c_str()));
 
-    // Created in tab order.
-    constexpr DWORD kFieldStyle = WS_TABSTOP | ES_AUTOHSCROLL;
-    TxtPesan =
-        CreateControl(L"EDIT", kFieldStyle, PixelRect(layout::kTxtPesan, dpi_), hwnd_, kTxtPesanId);
-    TxtWaktu =
-        CreateControl(L"EDIT", kFieldStyle, PixelRect(layout::kTxtWaktu, dpi_), hwnd_, kTxtWaktuId);
-    TbStart =
-        CreateControl(L"STATIC", SS_NOTIFY, PixelRect(layout::kTbStart, dpi_), hwnd_, kTbStartId);
-    Label1 =
-        CreateControl(L"STATIC", SS_NOTIFY, PixelRect(layout::kLabel1, dpi_), hwnd_, kLabel1Id);
+    // Created in tab order. Before each field a hidden label with the caption the picture draws
+    // above it: the system names an edit control by the label before it.
+    constexpr DWORD kFieldStyle = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
+    const RECT pesan_place = PixelRect(layout::kTxtPesan, dpi_);
+    const RECT waktu_place = PixelRect(layout::kTxtWaktu, dpi_);
+    CreateControl(L"STATIC", SS_LEFT, pesan_place, hwnd_, kPesanCaptionId,
+                  Widen(accessible_name::kTxtPesan).c_str());
+    TxtPesan = CreateControl(L"EDIT", kFieldStyle, pesan_place, hwnd_, kTxtPesanId);
+    CreateControl(L"STATIC", SS_LEFT, waktu_place, hwnd_, kWaktuCaptionId,
+                  Widen(accessible_name::kTxtWaktu).c_str());
+    TxtWaktu = CreateControl(L"EDIT", kFieldStyle, waktu_place, hwnd_, kTxtWaktuId);
+    TbStart = CreateClickArea(hwnd_, kTbStartId, Widen(accessible_name::kTbStart),
+                              PixelRect(layout::kTbStart, dpi_));
+    Label1 = CreateClickArea(hwnd_, kLabel1Id, Widen(accessible_name::kLabel1),
+                             PixelRect(layout::kLabel1, dpi_));
     for (const HWND field : {TxtPesan, TxtWaktu}) {
         SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         // The same limit as the Linux window's, rather than whatever the system defaults to.
@@ -247,8 +264,17 @@ void FmPesan::OnMouseDown() {
     SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, reinterpret_cast<LPARAM>(&zero));
 }
 
+void FmPesan::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    const HDC picture_dc = CreateCompatibleDC(item.hDC);
+    const HGDIOBJ previous = SelectObject(picture_dc, picture_.get());
+    DrawClickArea(item, picture_dc,
+                  item.hwndItem == Label1 ? focus_ring::kLabel1 : focus_ring::kTbStart, dpi_);
+    SelectObject(picture_dc, previous);
+    DeleteDC(picture_dc);
+}
+
 void FmPesan::OnCommand(int id, int code) {
-    if (code != STN_CLICKED) {
+    if (code != BN_CLICKED) {
         return;
     }
     if (id == kTbStartId) {
@@ -256,6 +282,12 @@ void FmPesan::OnCommand(int id, int code) {
     } else if (id == kLabel1Id) {
         DestroyWindow(hwnd_);
     }
+}
+
+// The system's close (Alt+F4, a window manager's close) ends the program as the close area does:
+// the window cannot be hidden for good.
+void FmPesan::OnClose() {
+    DestroyWindow(hwnd_);
 }
 
 void FmPesan::OnTimer(UINT_PTR id) {
@@ -272,26 +304,26 @@ bool FmPesan::OnSetCursor(HWND under_cursor) {
     return true;
 }
 
-// Enabled fields ask with WM_CTLCOLOREDIT, disabled ones and the click areas with
+// Enabled fields ask with WM_CTLCOLOREDIT, disabled ones and the hidden captions with
 // WM_CTLCOLORSTATIC.
 LRESULT FmPesan::OnCtlColor(HDC dc, HWND control) {
     if (control == TxtPesan || control == TxtWaktu) {
         return reinterpret_cast<LRESULT>(UseFieldColours(dc));
     }
-    // The click areas draw nothing of their own: the picture shows through.
     SetBkMode(dc, TRANSPARENT);
     return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
 }
 
-// The focus comes back to the field that had it, as in a dialog.
+// The focus comes back to the control that had it, as in a dialog; where that can no longer take
+// it, to the first that can: the message field, or start once the fields are disabled.
 void FmPesan::OnActivate(bool active) {
     if (!active) {
         const HWND focus = GetFocus();
-        focus_ = (focus == TxtPesan || focus == TxtWaktu) ? focus : nullptr;
+        focus_ = focus && IsChild(hwnd_, focus) ? focus : nullptr;
     } else if (focus_ && IsWindowEnabled(focus_)) {
         SetFocus(focus_);
     } else {
-        SetFocus(hwnd_);
+        SetFocus(IsWindowEnabled(TxtPesan) ? TxtPesan : TbStart);
     }
 }
 
@@ -335,9 +367,15 @@ void FmPesan::HideWindow() {
 }
 
 void FmPesan::ShowWindow() {
+    // Shown again after the announcement, with the fields disabled: the keyboard goes to start,
+    // which arms the alarm again.
+    focus_ = TbStart;
     ::ShowWindow(hwnd_, SW_SHOW);
     // The user has just dismissed this program's box, which lets it take the foreground.
     SetForegroundWindow(hwnd_);
+    if (GetActiveWindow() == hwnd_) {
+        SetFocus(TbStart);
+    }
 }
 
 void FmPesan::StartTimer() {
@@ -349,8 +387,8 @@ void FmPesan::StopTimer() {
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) {
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
-                MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
+    FittedMessageBox(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
+                     MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
 }
 
 }  // namespace pesan::win32

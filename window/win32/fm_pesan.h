@@ -18,12 +18,16 @@ inline constexpr int kTxtPesanId = 101;
 inline constexpr int kTxtWaktuId = 102;
 inline constexpr int kTbStartId = 103;
 inline constexpr int kLabel1Id = 104;
+// The hidden labels that name the fields.
+inline constexpr int kPesanCaptionId = 105;
+inline constexpr int kWaktuCaptionId = 106;
 // Timer1: the toolkit's default name, kept from the design so that code and design name it alike.
 inline constexpr UINT_PTR kTimer1Id = 1;
 
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
-// the message and time fields and two invisible click areas (start, and the face that ends the
-// program). Load runs while Create makes the window; Show gives it its first place on screen.
+// the message and time fields and two click areas drawn by the picture (start, and the face that
+// ends the program), all four reached by Tab. Load runs while Create makes the window; Show gives
+// it its first place on screen.
 class FmPesan final : private AlarmView {
   public:
     // `instance` holds the icon and the skin picture.
@@ -37,7 +41,7 @@ class FmPesan final : private AlarmView {
     HWND Handle() const { return hwnd_; }
     // Centred on the screen, with the focus in the message field.
     void Show();
-    // Tab and the other dialog keys between the fields; true when the message was used up.
+    // Tab and the other dialog keys between the controls; true when the message was used up.
     bool TranslateDialogKeys(MSG& msg);
 
   private:
@@ -47,7 +51,9 @@ class FmPesan final : private AlarmView {
     void OnCreate();
     void OnPaint();
     void OnMouseDown();
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
     void OnCommand(int id, int code);
+    void OnClose();
     void OnTimer(UINT_PTR id);
     bool OnSetCursor(HWND under_cursor);
     LRESULT OnCtlColor(HDC dc, HWND control);

@@ -294,11 +294,11 @@ class Program:
         """How many pixels of a control differ between two looks."""
         return self.skin.differ(before.path, before.part, after.path, after.part)
 
-    def shows_picture(self, origin=None):
+    def shows_picture(self, origin=None, ring=None):
         """The screen shows the picture where the window is (None: wherever it is found), cut
-        to its shape over the session's backdrop."""
+        to its shape over the session's backdrop; with RING, that area shows its focus ring."""
         shot = self.session.snapshot("screen")
-        return self.skin.compare(shot, self.session.backdrop, origin, self.dpi)
+        return self.skin.compare(shot, self.session.backdrop, origin, self.dpi, ring)
 
 
 class LinuxProgram(Program):

@@ -67,14 +67,16 @@ class SkinCheck:
             raise AssertionError(f"the picture has no {kind} patch to probe")
         return where
 
-    def compare(self, screenshot, backdrop, origin=None, dpi=BASE_DPI):
+    def compare(self, screenshot, backdrop, origin=None, dpi=BASE_DPI, ring=None):
         """The screen shows the picture with its origin there (None: wherever it is found),
-        cut to its shape over the backdrop (RRGGBB)."""
+        cut to its shape over the backdrop (RRGGBB); with RING (TbStart, Label1), that area has
+        the keyboard and shows its ring."""
         layout = self.layout()
         where = ["find"] if origin is None else [origin[0], origin[1]]
+        rings = ["--ring", layout[ring].arg] if ring else []
         done = self._run("compare", screenshot, self.skin, backdrop, *where, "--dpi", dpi,
                          "--field", layout["TxtPesan"].arg, "--field", layout["TxtWaktu"].arg,
-                         check=False)
+                         *rings, check=False)
         if done.returncode not in (0, 1):
             raise RuntimeError(f"skin_check compare failed: {done.stderr.strip()}")
         return Comparison(done.returncode == 0, (done.stdout + done.stderr).strip())

@@ -142,15 +142,15 @@ class WindowsProgram(Program):
 
     # -- What the screen shows of it. ---------------------------------------------------------
 
-    def shows_picture(self, origin=None):
+    def shows_picture(self, origin=None, ring=None):
         """The screen shows the picture where the window is (or with its corner at ORIGIN), cut
-        to its shape over the session's backdrop."""
-        return super().shows_picture(origin or self._shown_window().origin)
+        to its shape over the session's backdrop; with RING, that area shows its focus ring."""
+        return super().shows_picture(origin or self._shown_window().origin, ring)
 
-    def first_paint(self, seconds=20):
-        """Waits a while for the window to show the picture; the check that follows says what
-        differs."""
-        wait_until(self.shows_picture, seconds)
+    def first_paint(self, seconds=20, ring=None):
+        """Waits a while for the window to show the picture (with RING's focus ring); the check
+        that follows says what differs."""
+        wait_until(lambda: self.shows_picture(ring=ring), seconds)
 
     def rest_pointer_on(self, box):
         """Without a window manager X gives the keys to the window under the pointer: the

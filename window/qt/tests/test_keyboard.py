@@ -9,6 +9,21 @@ from pesan_e2e.controls import ACCESSIBLE_NAMES
 ROLES = {"TxtPesan": "text", "TxtWaktu": "text", "TbStart": "push button", "Label1": "push button"}
 
 
+@pytest.fixture
+def session(sessions):
+    """With a window manager, over a backdrop the picture does not use: the screen is checked
+    against the picture, and the focus ring on it."""
+    return sessions.xvfb(wm=True, backdrop="ff00ff")
+
+
+def ring_shows(pesan, control):
+    """The window shows the picture, with the ring of the area that has the keyboard (None: no
+    area has it), never cutting a hole."""
+    seen = wait_until(lambda: pesan.shows_picture(ring=control) or None, 10)
+    assert seen, f"the screen differs from the picture with the ring on {control}: " \
+        f"{pesan.shows_picture(ring=control).report}"
+
+
 def objects(pesan):
     return pesan.session.accessibility.objects(pesan.group)
 
@@ -67,6 +82,7 @@ def test_road_of_one_alarm_by_keys(session, pesan, start_by, close_by):
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
     keyboard_on_control(pesan, "TxtPesan")
     check_tree(pesan, enabled=ACCESSIBLE_NAMES.keys())
+    ring_shows(pesan, None)
 
     step("the user types the message, Tab, and the time 14:45")
     pesan.type("Rapat jam tiga")
@@ -79,6 +95,7 @@ def test_road_of_one_alarm_by_keys(session, pesan, start_by, close_by):
     if start_by == "space on Start":
         pesan.press("Tab")
         keyboard_on_control(pesan, "TbStart")
+        ring_shows(pesan, "TbStart")
         pesan.press("space")
     else:
         pesan.press("Return")
@@ -94,10 +111,12 @@ def test_road_of_one_alarm_by_keys(session, pesan, start_by, close_by):
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard back"
     keyboard_on_control(pesan, "TbStart")
     check_tree(pesan, enabled={"TbStart", "Label1"})
+    ring_shows(pesan, "TbStart")
 
     step(f"Tab goes to the close area, round to Start and back; {close_by} ends the program")
     pesan.press("Tab")
     keyboard_on_control(pesan, "Label1")
+    ring_shows(pesan, "Label1")
     pesan.press("Tab")
     keyboard_on_control(pesan, "TbStart")
     pesan.press("shift+Tab")

@@ -66,4 +66,17 @@ void FmPesanTest::PressTab() {
     EXPECT_TRUE(window.TranslateDialogKeys(msg));
 }
 
+void FmPesanTest::PressKey(UINT key, bool alt) {
+    const HWND focus = GetFocus();
+    constexpr LPARAM kAltDown = 1 << 29;
+    constexpr LPARAM kReleased = LPARAM{3} << 30;
+    const LPARAM down = 1 | (alt ? kAltDown : 0);
+    PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, down);
+    PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key, down | kReleased);
+    PumpUntil([] {
+        MSG msg;
+        return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    });
+}
+
 }  // namespace pesan::win32::testing

@@ -35,6 +35,9 @@ class FmPesanTest : public ::testing::Test {
     // Replaces the field's text by typing, one character message at a time.
     void Type(int id, std::wstring_view text);
     void PressTab();
+    // A key pressed and released where the keyboard is, through the program's loop; with Alt,
+    // as a system key.
+    void PressKey(UINT key, bool alt = false);
 
     pesan::testing::ScriptedClock clock{14, 37, 20};
     BoxAnswerer boxes;

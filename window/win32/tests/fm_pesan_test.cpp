@@ -144,8 +144,9 @@ TEST_P(FmPesanControl, SitsAtItsPlaceWithoutAFrame) {
     EXPECT_EQ((style & WS_TABSTOP) != 0, c.tab_stop);
     EXPECT_EQ(style & WS_BORDER, 0u);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, 0u);
-    if (std::wstring_view(c.kind) == L"Static") {
-        EXPECT_NE(style & SS_NOTIFY, 0u) << "a click area tells the window of its clicks";
+    if (std::wstring_view(c.kind) == L"Button") {
+        EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW))
+            << "a click area is a push button that the window draws";
         return;
     }
     LOGFONTW font{};
@@ -160,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     , FmPesanControl,
     ::testing::Values(ControlCase{"TxtPesan", kTxtPesanId, L"Edit", layout::kTxtPesan, true},
                       ControlCase{"TxtWaktu", kTxtWaktuId, L"Edit", layout::kTxtWaktu, true},
-                      ControlCase{"TbStart", kTbStartId, L"Static", layout::kTbStart, false},
-                      ControlCase{"Label1", kLabel1Id, L"Static", layout::kLabel1, false}),
+                      ControlCase{"TbStart", kTbStartId, L"Button", layout::kTbStart, true},
+                      ControlCase{"Label1", kLabel1Id, L"Button", layout::kLabel1, true}),
     CaseName());
 
 TEST_F(FmPesanTest, LoadPrefillsTheTimeFieldWithTheCurrentMinute) {
@@ -228,12 +229,12 @@ TEST_F(FmPesanTest, FirstShowIsCentredWithTheFocusInTheMessageAndTheTimerStill) 
     EXPECT_EQ(boxes.seen.size(), 0u);
 }
 
-TEST_F(FmPesanTest, TabMovesBetweenTheTwoFieldsOnly) {
+TEST_F(FmPesanTest, TabGoesRoundTheFieldsAndTheAreas) {
     window.Show();
-    PressTab();
-    EXPECT_EQ(GetFocus(), Control(kTxtWaktuId));
-    PressTab();
-    EXPECT_EQ(GetFocus(), Control(kTxtPesanId));
+    for (const int id : {kTxtWaktuId, kTbStartId, kLabel1Id, kTxtPesanId}) {
+        PressTab();
+        EXPECT_EQ(GetFocus(), Control(id)) << "control " << id;
+    }
 }
 
 struct RefusalCase {

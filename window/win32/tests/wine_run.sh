@@ -34,7 +34,7 @@ fi
 if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
     # What ran before, without a display, must not serve this program's windows.
     stop_wine
-    # A bare Xvfb and openbox, as the end-to-end kit's sessions have; the kit itself wants the
+    # A bare Xvfb and openbox, as the end-to-end tests' sessions have; their harness wants the
     # Linux build's tools, which a cross build has not.
     displayfd=$(mktemp -u) && mkfifo "$displayfd" || exit 1
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfd" \

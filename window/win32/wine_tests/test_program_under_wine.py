@@ -83,14 +83,15 @@ def test_the_alarm_at_once_and_the_way_back(sessions, windows_program):
     box = wait_until(lambda: pesan.no_box("Form1") and pesan.box("Announcement", 0))
     assert box, "no box titled Announcement while the window is hidden"
 
-    step("Enter dismisses it, and the window comes back where it was, drawn as before")
+    step("Enter dismisses it, and the window comes back where it was, drawn as before, the "
+         "keyboard on start")
     pesan.rest_pointer_on(box)
     pesan.dismiss(box)
     assert wait_until(lambda: pesan.no_box("Announcement") and pesan.shown(0)), \
         "Enter does not bring the window back"
     assert window.origin == placed, f"the window came back at {window.origin}, not at {placed}"
-    pesan.first_paint()
-    seen = pesan.shows_picture()
+    pesan.first_paint(ring="TbStart")
+    seen = pesan.shows_picture(ring="TbStart")
     assert seen, f"the screen differs from the picture: {seen.report}"
 
     step("the disabled fields still show the armed texts")
