@@ -12,7 +12,7 @@ from pesan_e2e import note, step, wait_until
 
 DPIS = [96, 120, 144, 192]
 
-# The letters of a field's first 8 pixels of the picture: where its first letter is drawn.
+# A field's first pixels in the picture, where its first letter is drawn.
 FIRST_LETTER = 8
 
 
@@ -23,7 +23,7 @@ def not_late_in_minute():
 def fields_hold_after(pesan, how, field):
     """The screen shows the picture, no field shows the backdrop, and the lightest pixel of
     the field's first letter, selected, is over the window."""
-    pesan.first_paint()
+    pesan.first_paint(5)
     seen = pesan.shows_picture()
     assert seen, f"after {how}, the screen differs from the picture: {seen.report}"
     point, colour = pesan.field_lightest(field, FIRST_LETTER)
