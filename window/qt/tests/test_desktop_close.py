@@ -1,19 +1,21 @@
 """The window manager's close of the Linux program's window on the desktops people run ends the
 program with status 0, natively on Wayland and through Xwayland, as the close area does: never a
-process left running without a window. On mutter by its own Alt+F4; on KWin and sway by the
-compositor's close of the window, which is what their Alt+F4 does (their sessions here bind no
-keys: KWin's shortcuts need its global shortcut service, and the test's sway has no bindings)."""
+process left running without a window. On mutter and GNOME Shell by their own Alt+F4; on KWin
+and sway by the compositor's close of the window, which is what their Alt+F4 does (their
+sessions here bind no keys: KWin's shortcuts need its global shortcut service, and the test's
+sway has no bindings)."""
 import subprocess
 
 import pytest
 
 from desktop_table import DESKTOPS
 from pesan_e2e import note, step, wait_until
+from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 from pesan_e2e.desktops import DesktopProgram
 
 
 def closed_by_the_compositor(session, title):
-    if session.kind == "mutter":
+    if session.kind in ("mutter", "gnome-shell"):
         session.input("key", "alt+F4")
     elif session.kind == "kwin":
         session.run_script(
