@@ -74,7 +74,7 @@ class CompositorWindow:
         return next((w for w in self.session.listed() if w.id == self.id), None)
 
     def _scaled(self, rect):
-        s = self.session.scale
+        s = self.session.listed_scale
         return Rect(rect.left * s, rect.top * s, rect.width * s, rect.height * s)
 
     @property
@@ -155,16 +155,16 @@ class DesktopX11Window(X11Window):
         return listed is not None and CompositorWindow(self.session, listed.id).frontmost
 
     def skips_taskbar(self, pager=True):
-        # On KWin, which keeps the task list, KWin has it so too.
+        # Where the desktop keeps the task list (KWin, GNOME Shell), it has it so too.
         asked = super().skips_taskbar(pager)
-        if self.session.kind != "kwin":
+        if not self.session.keeps_lists:
             return asked
         listed = self._listed()
         return asked and listed is not None and listed.skips_taskbar is True
 
     @property
     def skips_switcher(self):
-        listed = self._listed() if self.session.kind == "kwin" else None
+        listed = self._listed() if self.session.keeps_lists else None
         return listed is not None and listed.skips_switcher is True
 
     @property
@@ -218,11 +218,15 @@ class DesktopSession(Session):
 
     command = ""
     socket = "pesan-desktop"
+    # It tells what its task list and switcher keep of an X window, beyond the window's state.
+    keeps_lists = False
+    # Its session tells X programs the output's scale.
+    scales_x11 = False
 
     def __init__(
         self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options
     ):
-        if scale != 1 and xwayland:
+        if scale != 1 and xwayland and not self.scales_x11:
             raise SessionError("an output scale is for the program on the desktop's Wayland")
         # The accessibility bus is on the desktop's own session bus, started with it.
         super().__init__(record, tools, size=size, backdrop=backdrop, accessible=False, **options)
@@ -397,7 +401,7 @@ class DesktopSession(Session):
         if self.kind != "sway":
             # sway keeps no task list, and its Xwayland drops the state asking to be out of one.
             tells.add("taskbar")
-        if self.kind == "kwin":
+        if self.keeps_lists:
             tells.add("switcher")
         if self.kind == "sway":
             tells |= {"stacking", "floating"}
@@ -406,6 +410,11 @@ class DesktopSession(Session):
         return frozenset(tells)
 
     _native_sights = frozenset()
+
+    @property
+    def listed_scale(self):
+        """The screen's pixels to one of listed()'s."""
+        return self.scale
 
     def visible_window(self, title):
         if self.xwayland:
@@ -536,6 +545,7 @@ class Mutter(DesktopSession):
 class KWin(DesktopSession):
     kind = "kwin"
     command = "kwin_wayland"
+    keeps_lists = True
     _native_sights = frozenset({"focus", "boxes", "stacking", "taskbar", "switcher"})
 
     def __init__(self, *args, **options):
