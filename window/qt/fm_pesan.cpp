@@ -163,7 +163,7 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleDescription(tr("Ends the program"));
     Label1->setGeometry(InPixels(pesan::layout::kLabel1));
-    connect(Label1, &ClickArea::clicked, qApp, &QCoreApplication::quit);
+    connect(Label1, &ClickArea::clicked, this, &QWidget::close);
     // Return in a field starts, as a form's default button would.
     for (QLineEdit* const field : {TxtPesan, TxtWaktu}) {
         connect(field, &QLineEdit::returnPressed, this, [this] { alarm_.Start(); });
@@ -232,11 +232,12 @@ void FmPesan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-// The window manager's close (Alt+F4) ends the program, as the close area does: hidden, the
-// window could never be reached again. Qt's own closing of the windows as the program ends is
-// not spontaneous.
+// Every close of the window ends the program: the close area's, and the window manager's
+// (Alt+F4), which Qt passes on from X11 as the system's and from Wayland as its own. Hidden, the
+// window could never be reached again. Ending closes the windows once more, which ends nothing.
 void FmPesan::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
+    if (!ending_) {
+        ending_ = true;
         QCoreApplication::quit();
     }
     QWidget::closeEvent(event);

@@ -13,9 +13,10 @@ namespace {
 // The id of a message box's text, on every Windows version and Wine.
 constexpr int kBoxTextId = 0xFFFF;
 
-// Room beside a title for a title bar's icon and up to three buttons, each about twice as wide
-// as the title's font is high, as the Linux program's boxes reckon it.
-constexpr int kTitleRoomInFontHeights = 10;
+// Room beside a title for a title bar's icon and up to three buttons, and for a window
+// manager's title font, which may be larger than the system's: under Wine, openbox draws its
+// own title bar, and cut a title in a box with less room than this.
+constexpr int kTitleRoomInFontHeights = 14;
 
 RECT WorkArea(HWND window) {
     MONITORINFO monitor{};
