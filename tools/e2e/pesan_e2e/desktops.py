@@ -51,6 +51,8 @@ class Listed(NamedTuple):
     focused: bool
     skips_taskbar: object
     skips_switcher: object
+    # A panel, which stays above windows (Plasma's).
+    dock: bool = False
 
 
 class CompositorWindow:
@@ -109,7 +111,7 @@ class CompositorWindow:
     @property
     def frontmost(self):
         # Tiled windows lie beneath the floating ones.
-        floating = [w for w in self.session.listed() if w.floating]
+        floating = [w for w in self.session.listed() if w.floating and not w.dock]
         return bool(floating) and floating[-1].id == self.id
 
     def skips_taskbar(self, pager=True):
@@ -649,7 +651,7 @@ for (var i = 0; i < stack.length; ++i) {
     out(JSON.stringify({id: String(w.internalId), title: w.caption,
         rect: [c.x, c.y, c.width, c.height], frame: [f.x, f.y, f.width, f.height],
         x11: w.windowId || 0, focused: workspace.activeClient === w,
-        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher}));
+        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, dock: w.dock}));
 }"""
         ):
             w = json.loads(line)
@@ -664,6 +666,7 @@ for (var i = 0; i < stack.length; ++i) {
                     w["focused"],
                     w["skipTaskbar"],
                     w["skipSwitcher"],
+                    bool(w["dock"]),
                 )
             )
         return found

@@ -21,11 +21,12 @@ import pytest
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from pesan_e2e.desktops import CompositorWindow, Listed, Mutter, _spawn_raw
+from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, _spawn_raw
 from pesan_e2e.geometry import Rect
 from pesan_e2e.sessions import SessionError, Sessions
 from pesan_e2e.waiting import wait_until
 
+KACTIVITYMANAGERD = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 EXTENSION = pathlib.Path(__file__).with_name("gnome_shell_extension")
 EXTENSION_UUID = json.loads((EXTENSION / "metadata.json").read_text())["uuid"]
 
@@ -267,12 +268,7 @@ class GnomeShell(Mutter):
 
     def is_centred(self, window):
         """Its middle is within a pixel of the work area's, below the top bar."""
-        place, area = window.geometry, self.work_area()
-        return (
-            place is not None
-            and abs(2 * (place.left - area.left) + place.width - area.width) <= 2
-            and abs(2 * (place.top - area.top) + place.height - area.height) <= 2
-        )
+        return _centred_in(window.geometry, self.work_area())
 
     # -- The shell's own lists. ------------------------------------------------------------------
 
@@ -302,6 +298,14 @@ class GnomeShell(Mutter):
             self.input("key", "Escape", "keyup", "alt")
             wait_until(lambda: self.eval(_SWITCHER) is None, 10)
         return lists
+
+
+def _centred_in(place, area):
+    return (
+        place is not None
+        and abs(2 * (place.left - area.left) + place.width - area.width) <= 2
+        and abs(2 * (place.top - area.top) + place.height - area.height) <= 2
+    )
 
 
 def x_settings(x11):
@@ -338,4 +342,56 @@ def x_settings(x11):
     return found
 
 
+class Plasma(KWin):
+    """KDE Plasma: KWin with Plasma's shell (plasmashell: its panel and task manager), started as
+    a Plasma session starts them, the activity manager first. The task manager is read as a
+    screen reader reads it, over AT-SPI."""
+
+    kind = "plasma"
+
+    def start(self):
+        # After the backdrops, which fill the screen before the panel takes its foot.
+        super().start()
+        home = pathlib.Path("/tmp/home-desktop")
+        home.mkdir(exist_ok=True)
+        env = {
+            "HOME": str(home),
+            "XDG_CURRENT_DESKTOP": "KDE",
+            "KDE_FULL_SESSION": "true",
+            "KDE_SESSION_VERSION": "5",
+            "QT_QPA_PLATFORM": "wayland",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        }
+        self.spawn(KACTIVITYMANAGERD, env=env)
+        self.shell = self.spawn("plasmashell", "--no-respawn", env=env)
+        if not wait_until(lambda: self.work_area() != Rect(0, 0, *self.size), 60):
+            raise SessionError(f"plasmashell's panel did not show: {self._shell_words()}")
+
+    def _shell_words(self):
+        log = self.folder / "plasmashell.log"
+        return " ".join(log.read_text(errors="replace").splitlines()[-3:]) if log.exists() else ""
+
+    def work_area(self):
+        """The screen less Plasma's panel, where KWin places windows."""
+        (area,) = self.run_script(
+            "var a = workspace.clientArea(KWin.PlacementArea, workspace.activeScreen,"
+            " workspace.currentDesktop); out(JSON.stringify([a.x, a.y, a.width, a.height]));"
+        )
+        return Rect(*json.loads(area))
+
+    def is_centred(self, window):
+        return _centred_in(window.geometry, self.work_area())
+
+    def shell_lists(self):
+        """{"task manager": [its buttons' names]}: the task manager's entries as a screen
+        reader finds them, each named by its window's title (with the panel's other buttons)."""
+        buttons = [
+            found.name
+            for found in self.accessibility.objects(self.shell.pid)
+            if found.role == "push button"
+        ]
+        return {"task manager": buttons}
+
+
 Sessions.register("gnome-shell", GnomeShell)
+Sessions.register("plasma", Plasma)

@@ -40,8 +40,9 @@ class Desktop:
     boxes       the desktop tells a client where other windows (the announcement) are
     floating    the desktop tiles windows, and the window is to float
     buttons     how many buttons share the title bar with a box's title (the decoration's)
-    lists       the shell's own lists that the tests read (test_shells.py), beside a control
-                window that is in them; the window is in them where task_list is "listed"
+    shell       the desktop's shell whose own lists the tests read (test_shells.py), beside a
+                control window that is in them: its session kind
+    lists       those lists; the window is in them where task_list is "listed"
     chosen      the program runs this way by itself on this desktop when the user chose no
                 platform (QT_QPA_PLATFORM)
     scale2      tested on an output scaled by 2: natively, or through Xwayland where the program
@@ -60,6 +61,7 @@ class Desktop:
     boxes: bool
     floating: bool
     buttons: int
+    shell: str = ""
     lists: tuple[str, ...] = ()
     chosen: bool = False
     remarks: dict[str, str] = field(default_factory=dict)
@@ -79,6 +81,8 @@ class Desktop:
 
 
 GNOME_SHELL_LISTS = ("dash", "window switcher", "overview")
+PLASMA_LISTS = ("task manager",)
+SHELL_NAMES = {"gnome-shell": "GNOME Shell", "plasma": "Plasma"}
 
 # fmt: off
 DESKTOPS = [
@@ -90,17 +94,17 @@ DESKTOPS = [
             floating=False, buttons=1),
     Desktop("gnome-shell", "wayland", placed="compositor", back="new", through="beneath",
             right_drag="moves", task_list="listed", switcher="listed", boxes=False,
-            floating=False, buttons=4, lists=GNOME_SHELL_LISTS),
+            floating=False, buttons=4, shell="gnome-shell", lists=GNOME_SHELL_LISTS),
     Desktop("gnome-shell", "xwayland", placed="centred", back="where-it-was", through="x11",
             right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=1, lists=GNOME_SHELL_LISTS, chosen=True,
+            floating=False, buttons=1, shell="gnome-shell", lists=GNOME_SHELL_LISTS, chosen=True,
             remarks={"placed": " below the top bar"}),
     Desktop("kwin", "wayland", placed="centred", back="first", through="beneath",
             right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4),
+            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11",
             right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4),
+            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("sway", "wayland", placed="centred", back="first", through="nothing",
             right_drag="moves", task_list="none", switcher="none", boxes=True,
             floating=True, buttons=0,
@@ -183,8 +187,8 @@ def _right_drag(d: Desktop) -> str:
 def _lists(d: Desktop) -> str:
     if not d.lists:
         return "not read"
-    where = ", ".join(d.lists)
-    return f"listed in the {where}" if d.task_list == "listed" else f"left out of the {where}"
+    where = f"{SHELL_NAMES[d.shell]}'s {', '.join(d.lists)}"
+    return f"listed in {where}" if d.task_list == "listed" else f"left out of {where}"
 
 
 def _chosen(d: Desktop) -> str:

@@ -97,7 +97,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         f"the window is {window.size}, not {width} x {height}",
     )
     if desktop.floating:
-        check_later(window.floating, f"{name} tiles the window")
+        # sway's tree may list the window a moment after it shows.
+        check_later(wait_until(lambda: window.floating, 10), f"{name} tiles the window")
 
     step(
         "it shows centred"

@@ -1,5 +1,5 @@
 """The program in the lists a desktop's shell shows the user (GNOME Shell's dash, window
-switcher and overview), read from the shell itself beside a control window that is in them, so
+switcher and overview, Plasma's task manager), read from the shell itself beside a control window that is in them, so
 that a test that cannot see an entry cannot pass; where the window opens; and the announcement,
 which keeps its own entries on purpose: while the window is hidden, the box is what the user
 must find. The cases are desktop_table.py's shells; where the program chooses the platform
@@ -7,7 +7,7 @@ itself there, it is started as a user starts it, without QT_QPA_PLATFORM."""
 import pytest
 import test_desktops
 
-from desktop_table import DESKTOPS, WINDOW_SIZE
+from desktop_table import DESKTOPS, SHELL_NAMES, WINDOW_SIZE
 from pesan_e2e import check_later, note, step, wait_until
 from pesan_e2e import shells  # noqa: F401 - their sessions
 from pesan_e2e.clock import FakedClock
@@ -16,8 +16,8 @@ from pesan_e2e.desktops import DesktopProgram
 SCREEN = (1280, 800)
 CONTROL = "Control"
 
-CASES = [pytest.param(d, 1, id=d.id) for d in DESKTOPS if d.lists] + [
-    pytest.param(d, 2, id=f"{d.id}_scale2") for d in DESKTOPS if d.lists and d.chosen
+CASES = [pytest.param(d, 1, id=f"{d.shell}.{d.mode}") for d in DESKTOPS if d.lists] + [
+    pytest.param(d, 2, id=f"{d.shell}.{d.mode}_scale2") for d in DESKTOPS if d.lists and d.chosen
 ]
 
 
@@ -37,9 +37,9 @@ def entries(session, until):
 @pytest.mark.private_namespaces
 @pytest.mark.parametrize(("desktop", "scale"), CASES)
 def test_shell_lists(desktop, scale, sessions, tools, record):
-    name = desktop.name
+    name = SHELL_NAMES[desktop.shell]
     session = sessions.start(
-        desktop.desktop,
+        desktop.shell,
         xwayland=desktop.mode == "xwayland",
         scale=scale,
         size=SCREEN,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ using namespace pesan::win32;
 using namespace pesan::win32::testing;
 
 const std::wstring kWords = Repeated(L"lorem ipsum dolor sit amet ", 2000);
+
+// Words each with its number ("lorem0 ipsum1 ..."), as the end-to-end tests paste them.
+std::wstring NumberedWords(std::size_t units) {
+    const wchar_t* const words[] = {L"lorem", L"ipsum",       L"dolor",      L"sit",
+                                    L"amet",  L"consectetur", L"adipiscing", L"elit",
+                                    L"sed",   L"do",          L"eiusmod",    L"tempor"};
+    std::wstring text;
+    for (std::size_t i = 0; text.size() < units; ++i) {
+        text += words[i % std::size(words)] + std::to_wstring(i) + L" ";
+    }
+    text.resize(units);
+    return text;
+}
 
 std::uint32_t PixelOf(COLORREF colour) {
     return std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
@@ -175,16 +189,17 @@ class BareField {
 
 struct LengthCase {
     const char* name;
-    std::size_t units;
+    std::wstring text;
 };
 
 using FieldLikeABareEditControl = FmPesanCaseTest<LengthCase>;
 
 // Where the field and a bare edit control show letters, with the caret at the end of the text:
 // the same pixels. Shorter texts than the longest are where Wine's edit control, with this
-// machine's fonts at 96 dpi, was seen to draw nothing (8,000) or the text's start (11,000).
+// machine's fonts at 96 dpi, was seen to draw nothing (8,000) or the text's start (11,000);
+// numbered words, from some thousands of units on, it draws not at all.
 TEST_P(FieldLikeABareEditControl, ShowsItsLettersWhereTheBareControlDoes) {
-    const std::wstring text = kWords.substr(0, GetParam().units);
+    const std::wstring& text = GetParam().text;
     window.Show();
     const HWND field = Control(kTxtPesanId);
     const BareField bare(field);
@@ -208,10 +223,13 @@ TEST_P(FieldLikeABareEditControl, ShowsItsLettersWhereTheBareControlDoes) {
                 text.size(), static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true)));
 }
 
-INSTANTIATE_TEST_SUITE_P(, FieldLikeABareEditControl,
-                         ::testing::Values(LengthCase{"Short", 30}, LengthCase{"Units8000", 8000},
-                                           LengthCase{"Units11000", 11000},
-                                           LengthCase{"Longest", pesan::field::kMaxLength}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    , FieldLikeABareEditControl,
+    ::testing::Values(LengthCase{"Short", kWords.substr(0, 30)},
+                      LengthCase{"Units8000", kWords.substr(0, 8000)},
+                      LengthCase{"Units11000", kWords.substr(0, 11000)},
+                      LengthCase{"Longest", kWords.substr(0, pesan::field::kMaxLength)},
+                      LengthCase{"LongestNumbered", NumberedWords(pesan::field::kMaxLength)}),
+    CaseName());
 
 }  // namespace
