@@ -250,28 +250,25 @@ void FmPesan::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// A window manager's move asked for by a tap reaches the manager after the release and follows
-// the pointer until the next click. On X11 the program asks at the press, for the manager moves
-// from where the button went down, and only while the server still has the button down; on
-// Wayland it asks at the first motion of the press, which the compositor's own grab accepts.
-// X11's request names the left button: a manager moving on another button would wait for a
-// left-button release that never comes.
+// The window manager's move is asked for at the press: a compositor's move follows the pointer
+// from where it is when the move begins, so one asked at the first motion lost that motion
+// (KWin, sway). A move asked for by a tap reaches the manager after the release and, on X11,
+// follows the pointer until the next click: there the program asks only while the server still
+// has the button down, and names the left button, since a manager moving on another button
+// would wait for a left-button release that never comes. A compositor refuses a move whose
+// press has ended.
 
 void FmPesan::mousePressEvent(QMouseEvent* event) {
     grab_ = event->position().toPoint();
     grab_button_ = event->button();
-    if (OnX11() && grab_button_ == Qt::LeftButton && LeftButtonDown(*this) &&
-        windowHandle()->startSystemMove()) {
+    const bool may_ask = !OnX11() || (grab_button_ == Qt::LeftButton && LeftButtonDown(*this));
+    if (may_ask && windowHandle()->startSystemMove()) {
         grab_.reset();
     }
 }
 
 void FmPesan::mouseMoveEvent(QMouseEvent* event) {
     if (!grab_ || !(event->buttons() & grab_button_)) {
-        return;
-    }
-    if (!OnX11() && windowHandle()->startSystemMove()) {
-        grab_.reset();
         return;
     }
     move(event->globalPosition().toPoint() - *grab_);

@@ -34,7 +34,8 @@ from pesan_e2e.x11 import X11, Window as X11Window
 #   stacking  which window is in front
 #   boxes     the place and size of windows other than the program's
 #   floating  whether a window floats (on a tiling compositor)
-SIGHTS = frozenset({"focus", "taskbar", "switcher", "stacking", "boxes", "floating"})
+#   moving    whether the compositor has begun to move a window for the user
+SIGHTS = frozenset({"focus", "taskbar", "switcher", "stacking", "boxes", "floating", "moving"})
 
 
 class Listed(NamedTuple):
@@ -53,6 +54,8 @@ class Listed(NamedTuple):
     skips_switcher: object
     # A panel, which stays above windows (Plasma's).
     dock: bool = False
+    # The compositor is moving it for the user (an interactive move).
+    moving: bool = False
 
 
 class CompositorWindow:
@@ -127,6 +130,11 @@ class CompositorWindow:
     def floating(self):
         listed = self._listed()
         return listed is not None and listed.floating
+
+    @property
+    def moving(self):
+        listed = self._listed()
+        return listed is not None and listed.moving
 
 
 class DesktopX11Window(X11Window):
@@ -548,7 +556,7 @@ class KWin(DesktopSession):
     kind = "kwin"
     command = "kwin_wayland"
     keeps_lists = True
-    _native_sights = frozenset({"focus", "boxes", "stacking", "taskbar", "switcher"})
+    _native_sights = frozenset({"focus", "boxes", "stacking", "taskbar", "switcher", "moving"})
 
     def __init__(self, *args, **options):
         super().__init__(*args, **options)
@@ -651,7 +659,8 @@ for (var i = 0; i < stack.length; ++i) {
     out(JSON.stringify({id: String(w.internalId), title: w.caption,
         rect: [c.x, c.y, c.width, c.height], frame: [f.x, f.y, f.width, f.height],
         x11: w.windowId || 0, focused: workspace.activeClient === w,
-        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, dock: w.dock}));
+        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, dock: w.dock,
+        moving: w.move}));
 }"""
         ):
             w = json.loads(line)
@@ -667,6 +676,7 @@ for (var i = 0; i < stack.length; ++i) {
                     w["skipTaskbar"],
                     w["skipSwitcher"],
                     bool(w["dock"]),
+                    bool(w["moving"]),
                 )
             )
         return found

@@ -188,6 +188,9 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             " (update the table)",
         )
 
+    if "moving" in tells:
+        a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque)
+
     step("a quick click on the picture leaves it in place")
     placed = settled(window)
     assert placed, "the window does not settle after the drag"
@@ -337,6 +340,27 @@ def in_the_lists_as_the_table_says(desktop, window, when=""):
             not window.skips_switcher,
             f"{when}{name} leaves the window out of its switcher now (update the table)",
         )
+
+
+def a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque):
+    """Once the compositor has begun the move, the first motion of the drag moves the window
+    too: a move that began at that motion would have lost it."""
+    step("a drag in a single motion moves the window by all of it")
+    before = settled(window)
+    assert before, "the window does not settle before the drag"
+    start = pesan.on_screen(opaque)
+    session.input("mousemove", start.x, start.y, "mousedown", 1)
+    try:
+        began = wait_until(lambda: window.moving, 5)
+        check_later(began, "the press began no move")
+        session.input("mousemove", start.x + 40, start.y + 30)
+        wanted = (before.x + 40, before.y + 30)
+        moved = wait_until(lambda: window.origin == wanted, 5)
+        check_later(
+            moved, f"one motion of +40,+30 moved the window to {window.origin}, from {before}"
+        )
+    finally:
+        session.input("mouseup", 1)
 
 
 def click_into(pesan, field):
