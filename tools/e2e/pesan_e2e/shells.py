@@ -10,6 +10,7 @@ overview's window previews and the window switcher's items, and what the shell k
 window (its place, the keyboard, the stacking, the task list).
 """
 import json
+import os
 import pathlib
 import shutil
 import struct
@@ -23,7 +24,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, Sway, _spawn_raw
 from pesan_e2e.geometry import Rect
-from pesan_e2e.sessions import SessionError, Sessions
+from pesan_e2e.sessions import SessionError, Sessions, XvfbSession
 from pesan_e2e.waiting import wait_until
 
 KACTIVITYMANAGERD = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
@@ -103,10 +104,10 @@ class GnomeShell(Mutter):
         super().__init__(*args, **options)
         self._bus = None
 
-    def _start_compositor(self):
-        self.require("dbus-run-session")
-        self._private_machine()
-        width, height = self.size
+    def start(self):
+        # A home of the session's own for every program in it, those the bus starts too, with
+        # the shell's settings and the tests' extension.
+        _in_private_namespaces(self)
         home = pathlib.Path("/tmp/home-desktop")
         extension = home / ".local/share/gnome-shell/extensions" / EXTENSION_UUID
         shutil.copytree(EXTENSION, extension)
@@ -126,6 +127,12 @@ class GnomeShell(Mutter):
             "[org/gnome/desktop/notifications]\n"
             "show-banners=false\n"
         )
+        self.env.update(self._home_env())
+        super().start()
+
+    def _start_compositor(self):
+        self._private_machine()
+        width, height = self.size
         env = self.compositor_env(
             **self._home_env(),
             MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
@@ -300,6 +307,14 @@ class GnomeShell(Mutter):
         return lists
 
 
+def _in_private_namespaces(session):
+    # Its home and mounts are in the test's own /tmp and mount namespace.
+    if os.getpid() != 1:
+        raise SessionError(
+            f"a {session.kind} session runs in private namespaces: mark the test private_namespaces"
+        )
+
+
 def _centred_in(place, area):
     return (
         place is not None
@@ -350,12 +365,14 @@ class Plasma(KWin):
     kind = "plasma"
 
     def start(self):
+        # A home of the session's own for every program in it, those the bus starts too.
+        _in_private_namespaces(self)
+        home = pathlib.Path("/tmp/home-desktop")
+        home.mkdir()
+        self.env["HOME"] = str(home)
         # After the backdrops, which fill the screen before the panel takes its foot.
         super().start()
-        home = pathlib.Path("/tmp/home-desktop")
-        home.mkdir(exist_ok=True)
         env = {
-            "HOME": str(home),
             "XDG_CURRENT_DESKTOP": "KDE",
             "KDE_FULL_SESSION": "true",
             "KDE_SESSION_VERSION": "5",
@@ -456,5 +473,71 @@ class Waybar(Sway):
         return {"taskbar": names}
 
 
+class Xfce4Panel(XvfbSession):
+    """An X11 desktop: openbox with xfce4-panel and its window buttons (the tasklist plugin),
+    read as a screen reader reads them. Its settings come from xfconf, on the session bus."""
+
+    kind = "xfce4-panel"
+
+    def __init__(self, record, tools, xwayland=False, scale=1, **options):
+        if xwayland or scale != 1:
+            raise SessionError("xfce4-panel's session is X11 alone, at 96 dpi")
+        super().__init__(record, tools, wm=True, **options)
+        self.scale = 1
+
+    def start(self):
+        self.require("xfce4-panel")
+        # A home of the session's own, for xfconf's daemon too, which the session bus starts.
+        home = self.folder / "home"
+        channels = home / ".config/xfce4/xfconf/xfce-perchannel-xml"
+        channels.mkdir(parents=True)
+        (channels / "xfce4-panel.xml").write_text(_XFCE4_PANEL)
+        self.env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+        super().start()
+        # Before the panel, which needs the bus.
+        self.start_accessibility()
+        self.accessible = False
+        self.shell = self.spawn("xfce4-panel", "--disable-wm-check", env={"NO_AT_BRIDGE": "0"})
+        width, height = self.size
+        if not wait_until(lambda: self.work_area() != Rect(0, 0, width, height), 30):
+            raise SessionError("xfce4-panel did not take its strip of the screen")
+
+    def is_centred(self, window):
+        return _centred_in(window.geometry, self.work_area())
+
+    def shell_lists(self):
+        """{"window buttons": [their names]}: each button named by its window's title."""
+        names = [
+            found.name
+            for found in self.accessibility.objects(self.shell.pid)
+            if found.role in ("toggle button", "push button")
+        ]
+        return {"window buttons": names}
+
+
+# One panel along the foot of the screen with the window buttons alone.
+_XFCE4_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist"/>
+  </property>
+</channel>
+"""
+
+
 Sessions.register("plasma", Plasma)
 Sessions.register("waybar", Waybar)
+Sessions.register("xfce4-panel", Xfce4Panel)

@@ -14,8 +14,14 @@ from dataclasses import dataclass, field
 # The window's client area at 96 dpi, as the layout has it (the test checks it still is).
 WINDOW_SIZE = (413, 292)
 
-DESKTOP_NAMES = {"mutter": "mutter", "gnome-shell": "GNOME Shell", "kwin": "KWin", "sway": "sway"}
-MODE_NAMES = {"wayland": "Wayland", "xwayland": "Xwayland"}
+DESKTOP_NAMES = {
+    "mutter": "mutter",
+    "gnome-shell": "GNOME Shell",
+    "kwin": "KWin",
+    "sway": "sway",
+    "openbox": "openbox",
+}
+MODE_NAMES = {"wayland": "Wayland", "xwayland": "Xwayland", "x11": "X11"}
 
 
 @dataclass(frozen=True)
@@ -88,7 +94,13 @@ class Desktop:
 GNOME_SHELL_LISTS = ("dash", "window switcher", "overview")
 PLASMA_LISTS = ("task manager",)
 WAYBAR_LISTS = ("taskbar",)
-SHELL_NAMES = {"gnome-shell": "GNOME Shell", "plasma": "Plasma", "waybar": "waybar"}
+X11_PANEL_LISTS = ("window buttons",)
+SHELL_NAMES = {
+    "gnome-shell": "GNOME Shell",
+    "plasma": "Plasma",
+    "waybar": "waybar",
+    "xfce4-panel": "xfce4-panel",
+}
 
 # fmt: off
 DESKTOPS = [
@@ -120,6 +132,17 @@ DESKTOPS = [
             floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": no Wayland window takes it",
                      "task_list": ", and drops the request", "back": ", as above"}),
+]
+# fmt: on
+
+
+# An X11 desktop, whose shell alone the tests read (test_shells.py); its window manager's own
+# tests are the X11 ones (test_road.py and others).
+# fmt: off
+X11_DESKTOPS = [
+    Desktop("openbox", "x11", placed="centred", back="where-it-was", through="beneath",
+            right_drag="moves", task_list="left-out", switcher="unseen", boxes=True,
+            floating=False, buttons=1, shell="xfce4-panel", lists=X11_PANEL_LISTS),
 ]
 # fmt: on
 

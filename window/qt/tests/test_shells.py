@@ -1,5 +1,5 @@
 """The program in the lists a desktop's shell shows the user (GNOME Shell's dash, window
-switcher and overview, Plasma's task manager, waybar's taskbar on sway), read from the shell itself beside a control window that is in them, so
+switcher and overview, Plasma's task manager, waybar's taskbar on sway, xfce4-panel's window buttons on openbox), read from the shell itself beside a control window that is in them, so
 that a test that cannot see an entry cannot pass; where the window opens; and the announcement,
 which keeps its own entries on purpose: while the window is hidden, the box is what the user
 must find. The cases are desktop_table.py's shells; where the program chooses the platform
@@ -7,7 +7,7 @@ itself there, it is started as a user starts it, without QT_QPA_PLATFORM."""
 import pytest
 import test_desktops
 
-from desktop_table import DESKTOPS, SHELL_NAMES, WINDOW_SIZE
+from desktop_table import DESKTOPS, MODE_NAMES, SHELL_NAMES, WINDOW_SIZE, X11_DESKTOPS
 from pesan_e2e import check_later, note, step, wait_until
 from pesan_e2e import shells  # noqa: F401 - their sessions
 from pesan_e2e.clock import FakedClock
@@ -16,9 +16,9 @@ from pesan_e2e.desktops import DesktopProgram
 SCREEN = (1280, 800)
 CONTROL = "Control"
 
-CASES = [pytest.param(d, 1, id=f"{d.shell}.{d.mode}") for d in DESKTOPS if d.lists] + [
-    pytest.param(d, 2, id=f"{d.shell}.{d.mode}_scale2") for d in DESKTOPS if d.lists and d.chosen
-]
+CASES = [
+    pytest.param(d, 1, id=f"{d.shell}.{d.mode}") for d in DESKTOPS + X11_DESKTOPS if d.lists
+] + [pytest.param(d, 2, id=f"{d.shell}.{d.mode}_scale2") for d in DESKTOPS if d.lists and d.chosen]
 
 
 def entries(session, until):
@@ -57,7 +57,7 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     way = (
         "by itself" if desktop.chosen else f"with QT_QPA_PLATFORM={session.env['QT_QPA_PLATFORM']}"
     )
-    step(f"the program starts {way}: through {desktop.mode.capitalize()}, scale {scale}")
+    step(f"the program starts {way}: on {MODE_NAMES[desktop.mode]}, scale {scale}")
     pesan = DesktopProgram(session, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
@@ -65,7 +65,7 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     window = pesan.window()
     through_x11 = bool(session.x11.visible_window(pesan.title))
     check_later(
-        through_x11 == (desktop.mode == "xwayland"),
+        through_x11 == (desktop.mode != "wayland"),
         f"the program runs {'through Xwayland' if through_x11 else 'natively'}, not as the"
         " table says",
     )
