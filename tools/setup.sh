@@ -20,6 +20,11 @@ linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime wes
 # Breeze's, as on KDE Plasma. dbus for KWin's and mutter's session bus, util-linux for the
 # sessions' private namespaces.
 desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
+# The shells the tests read the lists of: GNOME Shell, with GNOME's settings daemon for X
+# programs (the scale it tells them), mount for its private system bus; Plasma's shell with its
+# panel and task manager (plasma-desktop's), and the activity manager it needs.
+shells=(gnome-shell gnome-settings-daemon mount x11-utils python3-gi
+        plasma-desktop plasma-workspace-wayland kactivitymanagerd)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
 # A newcomer's fresh machine, made and entered by the tests.
@@ -33,7 +38,7 @@ windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-ming
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
 test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${desktops[@]}"
-              "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
+              "${shells[@]}" "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

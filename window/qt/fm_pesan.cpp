@@ -163,7 +163,7 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleDescription(tr("Ends the program"));
     Label1->setGeometry(InPixels(pesan::layout::kLabel1));
-    connect(Label1, &ClickArea::clicked, qApp, &QCoreApplication::quit);
+    connect(Label1, &ClickArea::clicked, this, &QWidget::close);
     // Return in a field starts, as a form's default button would.
     for (QLineEdit* const field : {TxtPesan, TxtWaktu}) {
         connect(field, &QLineEdit::returnPressed, this, [this] { alarm_.Start(); });
@@ -232,11 +232,12 @@ void FmPesan::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-// The window manager's close (Alt+F4) ends the program, as the close area does: hidden, the
-// window could never be reached again. Qt's own closing of the windows as the program ends is
-// not spontaneous.
+// Every close of the window ends the program: the close area's, and the window manager's
+// (Alt+F4), which Qt passes on from X11 as the system's and from Wayland as its own. Hidden, the
+// window could never be reached again. Ending closes the windows once more, which ends nothing.
 void FmPesan::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
+    if (!ending_) {
+        ending_ = true;
         QCoreApplication::quit();
     }
     QWidget::closeEvent(event);
@@ -249,28 +250,25 @@ void FmPesan::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// A window manager's move asked for by a tap reaches the manager after the release and follows
-// the pointer until the next click. On X11 the program asks at the press, for the manager moves
-// from where the button went down, and only while the server still has the button down; on
-// Wayland it asks at the first motion of the press, which the compositor's own grab accepts.
-// X11's request names the left button: a manager moving on another button would wait for a
-// left-button release that never comes.
+// The window manager's move is asked for at the press: a compositor's move follows the pointer
+// from where it is when the move begins, so one asked at the first motion lost that motion
+// (KWin, sway). A move asked for by a tap reaches the manager after the release and, on X11,
+// follows the pointer until the next click: there the program asks only while the server still
+// has the button down, and names the left button, since a manager moving on another button
+// would wait for a left-button release that never comes. A compositor refuses a move whose
+// press has ended.
 
 void FmPesan::mousePressEvent(QMouseEvent* event) {
     grab_ = event->position().toPoint();
     grab_button_ = event->button();
-    if (OnX11() && grab_button_ == Qt::LeftButton && LeftButtonDown(*this) &&
-        windowHandle()->startSystemMove()) {
+    const bool may_ask = !OnX11() || (grab_button_ == Qt::LeftButton && LeftButtonDown(*this));
+    if (may_ask && windowHandle()->startSystemMove()) {
         grab_.reset();
     }
 }
 
 void FmPesan::mouseMoveEvent(QMouseEvent* event) {
     if (!grab_ || !(event->buttons() & grab_button_)) {
-        return;
-    }
-    if (!OnX11() && windowHandle()->startSystemMove()) {
-        grab_.reset();
         return;
     }
     move(event->globalPosition().toPoint() - *grab_);

@@ -72,4 +72,6 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     // Where in the window the press that may move it caught it, while its button is held.
     std::optional<QPoint> grab_;
     Qt::MouseButton grab_button_ = Qt::NoButton;
+    // The window was closed, and the program is ending.
+    bool ending_ = false;
 };

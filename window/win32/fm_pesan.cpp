@@ -387,8 +387,8 @@ void FmPesan::StopTimer() {
 }
 
 void FmPesan::ShowMessageBox(std::string_view text, BoxIcon icon, std::string_view title) {
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
-                MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
+    FittedMessageBox(hwnd_, Widen(text).c_str(), Widen(title).c_str(),
+                     MessageBoxStyle(icon, IsWindowVisible(hwnd_)));
 }
 
 }  // namespace pesan::win32

@@ -34,7 +34,8 @@ from pesan_e2e.x11 import X11, Window as X11Window
 #   stacking  which window is in front
 #   boxes     the place and size of windows other than the program's
 #   floating  whether a window floats (on a tiling compositor)
-SIGHTS = frozenset({"focus", "taskbar", "switcher", "stacking", "boxes", "floating"})
+#   moving    whether the compositor has begun to move a window for the user
+SIGHTS = frozenset({"focus", "taskbar", "switcher", "stacking", "boxes", "floating", "moving"})
 
 
 class Listed(NamedTuple):
@@ -51,6 +52,10 @@ class Listed(NamedTuple):
     focused: bool
     skips_taskbar: object
     skips_switcher: object
+    # A panel, which stays above windows (Plasma's).
+    dock: bool = False
+    # The compositor is moving it for the user (an interactive move).
+    moving: bool = False
 
 
 class CompositorWindow:
@@ -74,7 +79,7 @@ class CompositorWindow:
         return next((w for w in self.session.listed() if w.id == self.id), None)
 
     def _scaled(self, rect):
-        s = self.session.scale
+        s = self.session.listed_scale
         return Rect(rect.left * s, rect.top * s, rect.width * s, rect.height * s)
 
     @property
@@ -109,7 +114,7 @@ class CompositorWindow:
     @property
     def frontmost(self):
         # Tiled windows lie beneath the floating ones.
-        floating = [w for w in self.session.listed() if w.floating]
+        floating = [w for w in self.session.listed() if w.floating and not w.dock]
         return bool(floating) and floating[-1].id == self.id
 
     def skips_taskbar(self, pager=True):
@@ -125,6 +130,11 @@ class CompositorWindow:
     def floating(self):
         listed = self._listed()
         return listed is not None and listed.floating
+
+    @property
+    def moving(self):
+        listed = self._listed()
+        return listed is not None and listed.moving
 
 
 class DesktopX11Window(X11Window):
@@ -155,16 +165,16 @@ class DesktopX11Window(X11Window):
         return listed is not None and CompositorWindow(self.session, listed.id).frontmost
 
     def skips_taskbar(self, pager=True):
-        # On KWin, which keeps the task list, KWin has it so too.
+        # Where the desktop keeps the task list (KWin, GNOME Shell), it has it so too.
         asked = super().skips_taskbar(pager)
-        if self.session.kind != "kwin":
+        if not self.session.keeps_lists:
             return asked
         listed = self._listed()
         return asked and listed is not None and listed.skips_taskbar is True
 
     @property
     def skips_switcher(self):
-        listed = self._listed() if self.session.kind == "kwin" else None
+        listed = self._listed() if self.session.keeps_lists else None
         return listed is not None and listed.skips_switcher is True
 
     @property
@@ -218,11 +228,15 @@ class DesktopSession(Session):
 
     command = ""
     socket = "pesan-desktop"
+    # It tells what its task list and switcher keep of an X window, beyond the window's state.
+    keeps_lists = False
+    # Its session tells X programs the output's scale.
+    scales_x11 = False
 
     def __init__(
         self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options
     ):
-        if scale != 1 and xwayland:
+        if scale != 1 and xwayland and not self.scales_x11:
             raise SessionError("an output scale is for the program on the desktop's Wayland")
         # The accessibility bus is on the desktop's own session bus, started with it.
         super().__init__(record, tools, size=size, backdrop=backdrop, accessible=False, **options)
@@ -397,7 +411,7 @@ class DesktopSession(Session):
         if self.kind != "sway":
             # sway keeps no task list, and its Xwayland drops the state asking to be out of one.
             tells.add("taskbar")
-        if self.kind == "kwin":
+        if self.keeps_lists:
             tells.add("switcher")
         if self.kind == "sway":
             tells |= {"stacking", "floating"}
@@ -406,6 +420,11 @@ class DesktopSession(Session):
         return frozenset(tells)
 
     _native_sights = frozenset()
+
+    @property
+    def listed_scale(self):
+        """The screen's pixels to one of listed()'s."""
+        return self.scale
 
     def visible_window(self, title):
         if self.xwayland:
@@ -536,7 +555,8 @@ class Mutter(DesktopSession):
 class KWin(DesktopSession):
     kind = "kwin"
     command = "kwin_wayland"
-    _native_sights = frozenset({"focus", "boxes", "stacking", "taskbar", "switcher"})
+    keeps_lists = True
+    _native_sights = frozenset({"focus", "boxes", "stacking", "taskbar", "switcher", "moving"})
 
     def __init__(self, *args, **options):
         super().__init__(*args, **options)
@@ -639,7 +659,8 @@ for (var i = 0; i < stack.length; ++i) {
     out(JSON.stringify({id: String(w.internalId), title: w.caption,
         rect: [c.x, c.y, c.width, c.height], frame: [f.x, f.y, f.width, f.height],
         x11: w.windowId || 0, focused: workspace.activeClient === w,
-        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher}));
+        skipTaskbar: w.skipTaskbar, skipSwitcher: w.skipSwitcher, dock: w.dock,
+        moving: w.move}));
 }"""
         ):
             w = json.loads(line)
@@ -654,6 +675,8 @@ for (var i = 0; i < stack.length; ++i) {
                     w["focused"],
                     w["skipTaskbar"],
                     w["skipSwitcher"],
+                    bool(w["dock"]),
+                    bool(w["moving"]),
                 )
             )
         return found

@@ -201,9 +201,10 @@ class Program:
         self.click_on("TbStart")
 
     def dismiss(self, box, by="Return"):
-        """Dismisses a box: with Enter (it has the keyboard), or a click on its button, the
-        lowest patch drawn in it."""
+        """Dismisses a box: with Enter, once it has the keyboard (a user sees it take it; a key
+        pressed before goes elsewhere), or a click on its button, the lowest patch drawn in it."""
         if by == "Return":
+            wait_until(lambda: box.has_focus, 10)
             self.press("Return")
         else:
             button = self.box_button(box)

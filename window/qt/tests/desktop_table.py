@@ -14,7 +14,7 @@ from dataclasses import dataclass, field
 # The window's client area at 96 dpi, as the layout has it (the test checks it still is).
 WINDOW_SIZE = (413, 292)
 
-DESKTOP_NAMES = {"mutter": "mutter", "kwin": "KWin", "sway": "sway"}
+DESKTOP_NAMES = {"mutter": "mutter", "gnome-shell": "GNOME Shell", "kwin": "KWin", "sway": "sway"}
 MODE_NAMES = {"wayland": "Wayland", "xwayland": "Xwayland"}
 
 
@@ -34,13 +34,19 @@ class Desktop:
     right_drag  what a drag with the right button, which the program follows itself, does:
                 "moves"; or "is-centred", not followed: the compositor puts an X window that
                 moves itself back in the centre (the window then stays or goes there)
-    task_list   "left-out", asked and seen; "unseen", no way to ask nor to see; "none", the
-                desktop keeps no task list
+    task_list   "left-out", asked and seen; "listed", seen in it, with no way to ask to be left
+                out; "unseen", no way to ask nor to see; "none", the desktop keeps no task list
     switcher    the window switcher (Alt+Tab), the same way
     boxes       the desktop tells a client where other windows (the announcement) are
     floating    the desktop tiles windows, and the window is to float
     buttons     how many buttons share the title bar with a box's title (the decoration's)
-    scale2      tested natively on an output scaled by 2
+    shell       the desktop's shell whose own lists the tests read (test_shells.py), beside a
+                control window that is in them: its session kind
+    lists       those lists; the window is in them where task_list is "listed"
+    chosen      the program runs this way by itself on this desktop when the user chose no
+                platform (QT_QPA_PLATFORM)
+    scale2      tested on an output scaled by 2: natively, or through Xwayland where the program
+                chooses Xwayland by itself (GNOME Shell)
     remarks     a few words added to a row's cell of the documentation's table
     """
 
@@ -55,6 +61,9 @@ class Desktop:
     boxes: bool
     floating: bool
     buttons: int
+    shell: str = ""
+    lists: tuple[str, ...] = ()
+    chosen: bool = False
     remarks: dict[str, str] = field(default_factory=dict)
 
     @property
@@ -67,8 +76,13 @@ class Desktop:
 
     @property
     def scale2(self) -> bool:
-        return self.mode == "wayland"
+        own_choice = self.desktop == "gnome-shell"
+        return self.mode == ("xwayland" if own_choice else "wayland")
 
+
+GNOME_SHELL_LISTS = ("dash", "window switcher", "overview")
+PLASMA_LISTS = ("task manager",)
+SHELL_NAMES = {"gnome-shell": "GNOME Shell", "plasma": "Plasma"}
 
 # fmt: off
 DESKTOPS = [
@@ -78,12 +92,19 @@ DESKTOPS = [
     Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11",
             right_drag="moves", task_list="left-out", switcher="unseen", boxes=True,
             floating=False, buttons=1),
+    Desktop("gnome-shell", "wayland", placed="compositor", back="new", through="beneath",
+            right_drag="moves", task_list="listed", switcher="listed", boxes=False,
+            floating=False, buttons=4, shell="gnome-shell", lists=GNOME_SHELL_LISTS),
+    Desktop("gnome-shell", "xwayland", placed="centred", back="where-it-was", through="x11",
+            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
+            floating=False, buttons=1, shell="gnome-shell", lists=GNOME_SHELL_LISTS, chosen=True,
+            remarks={"placed": " below the top bar"}),
     Desktop("kwin", "wayland", placed="centred", back="first", through="beneath",
             right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4),
+            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11",
             right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4),
+            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("sway", "wayland", placed="centred", back="first", through="nothing",
             right_drag="moves", task_list="none", switcher="none", boxes=True,
             floating=True, buttons=0,
@@ -130,6 +151,7 @@ _THROUGH = {
 
 _TASK_LIST = {
     "left-out": "left out",
+    "listed": "listed: {name} offers no way out",
     "unseen": "no way to ask, nor to see",
     "none": "{name} has none",
 }
@@ -137,7 +159,7 @@ _TASK_LIST = {
 
 def _left_out(kind: str, d: Desktop) -> str:
     text = _TASK_LIST[kind].format(name=d.name)
-    return text + (" (KWin says so)" if kind == "left-out" and d.desktop == "kwin" else "")
+    return text + (f" ({d.name} says so)" if kind == "left-out" and d.desktop != "mutter" else "")
 
 
 def _announcement(d: Desktop) -> str:
@@ -162,7 +184,23 @@ def _right_drag(d: Desktop) -> str:
     return f"does not: {d.name} puts an X window that moves itself back in the centre"
 
 
+def _lists(d: Desktop) -> str:
+    if not d.lists:
+        return "not read"
+    where = f"{SHELL_NAMES[d.shell]}'s {', '.join(d.lists)}"
+    return f"listed in {where}" if d.task_list == "listed" else f"left out of {where}"
+
+
+def _chosen(d: Desktop) -> str:
+    # Else Qt's own choice: Wayland in a Wayland session.
+    others = any(o.chosen for o in DESKTOPS if o.desktop == d.desktop)
+    if d.chosen or (d.mode == "wayland" and not others):
+        return "yes" + (", the program's choice" if d.chosen else ", Qt's choice")
+    return "no"
+
+
 ROWS = [
+    ("the way it runs where the user sets no QT_QPA_PLATFORM", "chosen", _chosen),
     (f"opens, {WINDOW_SIZE[0]} × {WINDOW_SIZE[1]}", "placed", _opens),
     ("on an output scaled by 2", "scale2", _scaled),
     ("the white around the drawing", "white", lambda d: "see-through, no shadow"),
@@ -172,6 +210,7 @@ ROWS = [
     ("a quick click", "click", lambda d: "leaves it in place"),
     ("the task list", "task_list", lambda d: _left_out(d.task_list, d)),
     ("the window switcher (Alt+Tab)", "switcher", lambda d: _left_out(d.switcher, d)),
+    ("the shell's own lists, as the user sees them", "lists", _lists),
     ("the announcement, while another window has the keyboard", "boxes", _announcement),
     ("after Enter the window comes back", "back", _back),
     ("the close area", "close", lambda d: "ends it, status 0"),

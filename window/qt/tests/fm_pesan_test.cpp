@@ -638,7 +638,7 @@ int FmPesanTest::StatusOfTheEnd(const std::function<void()>& end) {
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(kNotEnded); });
-    deadline.start(20000);
+    deadline.start(10000);
     QTimer::singleShot(0, this, end);
     return QCoreApplication::exec();
 }
@@ -649,7 +649,7 @@ void FmPesanTest::everyEndEndsTheProgram_data() {
 
     for (const char* const state : {"editing", "after a refusal", "announced"}) {
         for (const char* const end : {"space on close", "Return on close", "a click on close",
-                                      "the window manager's close"}) {
+                                      "the window manager's close", "the window's own close"}) {
             QTest::addRow("%s, %s", state, end) << state << end;
         }
     }
@@ -676,6 +676,9 @@ void FmPesanTest::everyEndEndsTheProgram() {
         if (end == QLatin1String("the window manager's close")) {
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
                 window_->windowHandle());
+        } else if (end == QLatin1String("the window's own close")) {
+            // As Qt's Wayland plugin passes on the compositor's close.
+            window_->windowHandle()->close();
         } else if (end == QLatin1String("a click on close")) {
             QTest::mouseClick(Label1(), Qt::LeftButton);
         } else {

@@ -1,10 +1,11 @@
-"""The program on a desktop people run: GNOME's compositor mutter, KDE Plasma's KWin, or sway,
-natively on Wayland or through Xwayland, nested on a virtual X server that takes the clicks and
-keys and gives the screenshots. One road through every behaviour, each checked where the
-compositor lets it be seen: the window's size and shape, its place, the background through the
-keyed pixels and the clicks on them, a drag and a quick click, the task list, the announcement
-in front of the window the user works in, and the end. At an output scale of 2 (on Wayland),
-the window's size, place and look, and the end. What each desktop does is desktop_table.py's.
+"""The program on a desktop people run: GNOME's compositor mutter, GNOME Shell whole, KDE
+Plasma's KWin, or sway, natively on Wayland or through Xwayland, nested on a virtual X server
+that takes the clicks and keys and gives the screenshots. One road through every behaviour,
+each checked where the compositor lets it be seen: the window's size and shape, its place, the
+background through the keyed pixels and the clicks on them, a drag and a quick click, the task
+list, the announcement in front of the window the user works in, and the end. At an output
+scale of 2 (on Wayland, or through Xwayland where the program chooses it), the window's size,
+place and look, and the end. What each desktop does is desktop_table.py's.
 """
 import re
 import subprocess
@@ -15,12 +16,13 @@ from desktop_table import DESKTOPS, WINDOW_SIZE
 from pesan_e2e import check_later, note, step, wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
+from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 
 BACKDROP = "ff00ff"
 SCREEN = (1280, 800)
 
 CASES = [pytest.param(d, 1, id=d.id) for d in DESKTOPS] + [
-    pytest.param(d, 2, id=f"{d.desktop}.wayland_scale2") for d in DESKTOPS if d.scale2
+    pytest.param(d, 2, id=f"{d.id}_scale2") for d in DESKTOPS if d.scale2
 ]
 
 
@@ -71,8 +73,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     # What the table says can be seen is what the session sees, and the other way round.
     for sight, seen_by_the_table, what in (
         ("boxes", desktop.boxes, "where other windows are"),
-        ("taskbar", desktop.task_list == "left-out", "the task list"),
-        ("switcher", desktop.switcher == "left-out", "the window switcher"),
+        ("taskbar", desktop.task_list in ("left-out", "listed"), "the task list"),
+        ("switcher", desktop.switcher in ("left-out", "listed"), "the window switcher"),
         ("floating", desktop.floating, "whether windows float"),
     ):
         told = sight in tells
@@ -95,7 +97,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         f"the window is {window.size}, not {width} x {height}",
     )
     if desktop.floating:
-        check_later(window.floating, f"{name} tiles the window")
+        # sway's tree may list the window a moment after it shows.
+        check_later(wait_until(lambda: window.floating, 10), f"{name} tiles the window")
 
     step(
         "it shows centred"
@@ -185,6 +188,9 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             " (update the table)",
         )
 
+    if "moving" in tells:
+        a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque)
+
     step("a quick click on the picture leaves it in place")
     placed = settled(window)
     assert placed, "the window does not settle after the drag"
@@ -194,18 +200,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     session.input("mousemove", point.x + 90, point.y + 60)
     assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
 
-    if desktop.task_list == "left-out":
-        step(
-            "the window is out of the task list"
-            + (" and the window switcher" if desktop.switcher == "left-out" else "")
-        )
-        check_later(window.skips_taskbar(), "the window is in the task list")
-    else:
-        note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
-    if desktop.switcher == "left-out":
-        check_later(
-            wait_until(lambda: window.skips_switcher, 5), "the window is in the window switcher"
-        )
+    in_the_lists_as_the_table_says(desktop, window)
 
     step("the user types the message, sets 14:45 and starts: the window hides")
     click_into(pesan, "TxtPesan")
@@ -310,13 +305,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             wait_until(lambda: window.origin == placed, 5),
             f"the window came back at {window.origin}, not at {placed}",
         )
-    if desktop.task_list == "left-out":
-        check_later(window.skips_taskbar(), "shown again, the window is in the task list")
-    if desktop.switcher == "left-out":
-        check_later(
-            wait_until(lambda: window.skips_switcher, 5),
-            "shown again, the window is in the window switcher",
-        )
+    in_the_lists_as_the_table_says(desktop, window, "shown again, ")
     # As a user sees it before clicking on it.
     check_later(
         wait_until(lambda: drawn_at(session, skin, window.origin), 20),
@@ -324,6 +313,54 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     )
 
     the_close_area_ends_the_program(pesan)
+
+
+def in_the_lists_as_the_table_says(desktop, window, when=""):
+    """Out of the task list and the switcher, or in them where the desktop offers no way out,
+    as the desktop keeps them."""
+    name = desktop.name
+    if "left-out" in (desktop.task_list, desktop.switcher):
+        step(f"{when}the window is out of the task list and the window switcher, as {name} allows")
+    if desktop.task_list == "left-out":
+        check_later(window.skips_taskbar(), f"{when}the window is in the task list")
+    elif desktop.task_list == "listed":
+        check_later(
+            not window.skips_taskbar(),
+            f"{when}{name} leaves the window out of its task list now (update the table)",
+        )
+    elif not when:
+        note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
+    if desktop.switcher == "left-out":
+        check_later(
+            wait_until(lambda: window.skips_switcher, 5),
+            f"{when}the window is in the window switcher",
+        )
+    elif desktop.switcher == "listed":
+        check_later(
+            not window.skips_switcher,
+            f"{when}{name} leaves the window out of its switcher now (update the table)",
+        )
+
+
+def a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque):
+    """Once the compositor has begun the move, the first motion of the drag moves the window
+    too: a move that began at that motion would have lost it."""
+    step("a drag in a single motion moves the window by all of it")
+    before = settled(window)
+    assert before, "the window does not settle before the drag"
+    start = pesan.on_screen(opaque)
+    session.input("mousemove", start.x, start.y, "mousedown", 1)
+    try:
+        began = wait_until(lambda: window.moving, 5)
+        check_later(began, "the press began no move")
+        session.input("mousemove", start.x + 40, start.y + 30)
+        wanted = (before.x + 40, before.y + 30)
+        moved = wait_until(lambda: window.origin == wanted, 5)
+        check_later(
+            moved, f"one motion of +40,+30 moved the window to {window.origin}, from {before}"
+        )
+    finally:
+        session.input("mouseup", 1)
 
 
 def click_into(pesan, field):

@@ -2,8 +2,8 @@
 desktop, where the keys go to the window that has the keyboard. The window has it when it
 opens, and again whenever an Info box or the announcement closes, so that the next letter typed
 reaches the field the box sent the focus to. Pastes longer than a field keep 32,767 units, cut
-where a whole character ends; the announcement of 32,767 units of words comes in Wine's box,
-which Enter dismisses (its size is noted: it grows past the screen)."""
+where a whole character ends; the announcement of 32,767 units of words lies within the screen,
+its frame and all (Wine's own box grows past it), and Enter dismisses it."""
 import time
 
 import pytest
@@ -115,7 +115,10 @@ def test_the_keyboard_the_boxes_and_long_pastes(pesan):
     pesan.arm(time.strftime("%H:%M"))
     box = pesan.box("Announcement", 60)
     assert box, "no announcement came"
-    note(f"Wine's box for 32,767 units of words: {box.frame}, with its frame, on the 800 x 600 screen")
+    frame = box.frame
+    note(f"the box for 32,767 units of words: {frame}, with its frame, on the 800 x 600 screen")
+    assert frame.left >= 0 and frame.top >= 0 and frame.left + frame.width <= 800 \
+        and frame.top + frame.height <= 600, f"the box lies at {frame}, beyond the screen"
     box_dismissed_with_enter(pesan, "Announcement")
 
     step("the face ends the program")

@@ -1,0 +1,397 @@
+"""The desktop shells people look at, beyond their compositors (desktops.py): GNOME Shell, as
+a session kind (sessions.start("gnome-shell", xwayland=False, scale=1)).
+
+GNOME Shell 43 runs nested on Xvfb as mutter does, in the test's private namespaces, with
+what it asks of a machine given in private: an empty system bus of its own, /run/systemd
+hidden (it would ask logind for a seat, and end), a home and settings of its own (a keyfile),
+and the tests' own extension, which turns on its unsafe mode. The shell then answers
+org.gnome.Shell.Eval: the session reads the shell's own lists there, the dash's icons, the
+overview's window previews and the window switcher's items, and what the shell keeps of every
+window (its place, the keyboard, the stacking, the task list).
+"""
+import json
+import pathlib
+import shutil
+import struct
+import subprocess
+
+import gi
+import pytest
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, _spawn_raw
+from pesan_e2e.geometry import Rect
+from pesan_e2e.sessions import SessionError, Sessions
+from pesan_e2e.waiting import wait_until
+
+KACTIVITYMANAGERD = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
+EXTENSION = pathlib.Path(__file__).with_name("gnome_shell_extension")
+EXTENSION_UUID = json.loads((EXTENSION / "metadata.json").read_text())["uuid"]
+
+# Every shown window in the shell's stacking order, the front one last, as the shell keeps it;
+# places in the stage's pixels.
+_WINDOWS = """
+const {Meta} = imports.gi;
+// The windows the switchers (Alt+Tab) offer, on every workspace.
+const switched = imports.ui.altTab.getWindows(null);
+(global.get_window_actors().map(a => a.meta_window)
+    .filter(w => w && !w.minimized && !w.is_override_redirect())
+    // Until its first frame a window has no place yet.
+    .filter(w => w.get_frame_rect().width > 0)
+    .map(w => {
+        const f = w.get_frame_rect(), c = w.frame_rect_to_client_rect(f);
+        const x11 = w.get_client_type() === Meta.WindowClientType.X11;
+        return {id: String(w.get_id()), title: w.get_title() || '',
+            rect: [c.x, c.y, c.width, c.height], frame: [f.x, f.y, f.width, f.height],
+            x11: x11 ? parseInt(w.get_description(), 16) || 0 : 0, focused: w.has_focus(),
+            skipTaskbar: w.skip_taskbar, inSwitcher: switched.includes(w)};
+    }))
+"""
+
+# The windows of the apps the dash shows, by the app's name.
+_DASH = """
+(Main.overview.dash._box.get_children()
+    .filter(item => item.child && item.child.app)
+    .map(item => ({app: item.child.app.get_name(),
+        windows: item.child.app.get_windows().map(w => w.get_title() || '')})))
+"""
+
+# The titles of the window previews the overview shows.
+_OVERVIEW = """
+const {WindowPreview} = imports.ui.windowPreview;
+const found = [];
+(function walk(actor) {
+    if (actor instanceof WindowPreview) {
+        if (actor.visible) found.push(actor.metaWindow.get_title() || '');
+        return;
+    }
+    actor.get_children().forEach(walk);
+})(Main.layoutManager.overviewGroup);
+({shown: Main.overview.visible && !Main.overview.animationInProgress,
+    previews: found})
+"""
+
+# The items of the window switcher on the screen (Alt+Tab), with each app's windows.
+_SWITCHER = """
+const {SwitcherPopup} = imports.ui.switcherPopup;
+const popup = Main.uiGroup.get_children().find(a => a instanceof SwitcherPopup);
+(popup ? popup._items.map(item => ({
+    name: item.app ? item.app.get_name() : (item.window ? item.window.get_title() : ''),
+    windows: (item.cachedWindows || (item.window ? [item.window] : []))
+        .map(w => w.get_title() || '')})) : null)
+"""
+
+_WORK_AREA = """
+const a = global.workspace_manager.get_active_workspace()
+    .get_work_area_for_monitor(global.display.get_primary_monitor());
+([a.x, a.y, a.width, a.height])
+"""
+
+
+class GnomeShell(Mutter):
+    kind = "gnome-shell"
+    command = "gnome-shell"
+    # Not where a box's text is: natively, Qt draws a box's title bar in the box's own surface.
+    _native_sights = frozenset({"focus", "stacking", "taskbar", "switcher"})
+    # The shell keeps what a window's task list and switcher entries are, for X windows too.
+    keeps_lists = True
+    scales_x11 = True
+
+    def __init__(self, *args, **options):
+        super().__init__(*args, **options)
+        self._bus = None
+
+    def _start_compositor(self):
+        self.require("dbus-run-session")
+        self._private_machine()
+        width, height = self.size
+        home = pathlib.Path("/tmp/home-desktop")
+        extension = home / ".local/share/gnome-shell/extensions" / EXTENSION_UUID
+        shutil.copytree(EXTENSION, extension)
+        settings = home / ".config/glib-2.0/settings"
+        settings.mkdir(parents=True)
+        # No welcome tour, and no banner saying that the screen cannot lock, over the windows;
+        # no overview opened by the pointer in the top left corner.
+        (settings / "keyfile").write_text(
+            "[org/gnome/shell]\n"
+            f"enabled-extensions=['{EXTENSION_UUID}']\n"
+            "disable-user-extensions=false\n"
+            "welcome-dialog-last-shown-version='999'\n"
+            "[org/gnome/desktop/lockdown]\n"
+            "disable-lock-screen=true\n"
+            "[org/gnome/desktop/interface]\n"
+            "enable-hot-corners=false\n"
+            "[org/gnome/desktop/notifications]\n"
+            "show-banners=false\n"
+        )
+        env = self.compositor_env(
+            **self._home_env(),
+            MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
+            MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale),
+        )
+        process = _spawn_raw(
+            self,
+            ["gnome-shell", "--nested", "--wayland", "--wayland-display", self.socket],
+            env,
+        )
+        authority = wait_until(
+            lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
+        )
+        if not authority:
+            raise SessionError(f"gnome-shell started no Xwayland: {self.last_words()}")
+        self.env["XAUTHORITY"] = str(authority[0])
+        # What a GNOME session tells its programs.
+        self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland")
+        return process
+
+    @staticmethod
+    def _home_env():
+        home = pathlib.Path("/tmp/home-desktop")
+        return {
+            "HOME": str(home),
+            "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_DATA_HOME": str(home / ".local/share"),
+            "GSETTINGS_BACKEND": "keyfile",
+        }
+
+    def _private_machine(self):
+        """A system bus of the session's own, empty, and no logind: in the test's private mount
+        namespace, a tmpfs over each."""
+        for folder in ("/run/dbus", "/run/systemd"):
+            pathlib.Path(folder).mkdir(parents=True, exist_ok=True)
+            subprocess.run(["mount", "-t", "tmpfs", "pesan-test-run", folder], check=True)
+        self.spawn(
+            "dbus-daemon", "--system", "--nofork", "--nopidfile", log=self.folder / "system-bus.log"
+        )
+        if not wait_until(pathlib.Path("/run/dbus/system_bus_socket").is_socket, 10):
+            raise SessionError("the private system bus did not start")
+
+    def _ready(self):
+        if not wait_until(self._answers, 30):
+            raise SessionError(f"gnome-shell does not answer Eval: {self.last_words()}")
+        self._start_settings_daemon()
+        # It opens in the overview.
+        self.eval("Main.overview.hide(); true")
+        if not wait_until(lambda: self.eval("Main.overview.visible") is False, 10):
+            raise SessionError("gnome-shell's overview does not close")
+
+    def _start_settings_daemon(self):
+        """GNOME's settings daemon for X programs, as a GNOME session starts it beside Xwayland:
+        it tells them the scale and the fonts' settings (XSETTINGS, and Xft.dpi)."""
+        daemon = "/usr/libexec/gsd-xsettings"
+        if not pathlib.Path(daemon).exists():
+            pytest.skip("gnome-settings-daemon is not installed (tools/setup.sh test installs it)")
+        self.spawn(daemon, env=self._home_env())
+        if not wait_until(lambda: "Gdk/WindowScalingFactor" in self.x_settings(), 30):
+            raise SessionError("gsd-xsettings tells X programs no scale")
+
+    def x_settings(self):
+        """What the session tells X programs through XSETTINGS: {name: value}."""
+        return x_settings(self.x11)
+
+    def _answers(self):
+        try:
+            return self.eval("global.context.unsafe_mode") is True
+        except SessionError:
+            return False
+
+    def eval(self, javascript):
+        """The value of the shell's JavaScript, as the shell gives it (JSON)."""
+        if self._bus is None:
+            self._bus = Gio.DBusConnection.new_for_address_sync(
+                self.env["DBUS_SESSION_BUS_ADDRESS"],
+                Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+                None,
+                None,
+            )
+            self.later(self._bus.close_sync, None)
+        try:
+            ok, text = self._bus.call_sync(
+                "org.gnome.Shell",
+                "/org/gnome/Shell",
+                "org.gnome.Shell",
+                "Eval",
+                GLib.Variant("(s)", (javascript,)),
+                GLib.VariantType("(bs)"),
+                Gio.DBusCallFlags.NONE,
+                10000,
+                None,
+            ).unpack()
+        except GLib.Error as error:
+            raise SessionError(f"gnome-shell's Eval: {error.message}") from error
+        if not ok:
+            raise SessionError(f"gnome-shell's Eval failed: {text}")
+        try:
+            return json.loads(text) if text else None
+        except json.JSONDecodeError as error:
+            raise SessionError(f"gnome-shell's Eval gave {text!r}") from error
+
+    # -- What the shell keeps of windows. --------------------------------------------------------
+
+    def listed(self):
+        return [
+            Listed(
+                w["id"],
+                w["title"],
+                Rect(*w["rect"]),
+                Rect(*w["frame"]),
+                True,
+                w["x11"],
+                w["focused"],
+                w["skipTaskbar"],
+                not w["inSwitcher"],
+            )
+            for w in self.eval(_WINDOWS)
+        ]
+
+    # The stage's pixels are the screen's: mutter lays its monitors out in them.
+    listed_scale = 1
+
+    @property
+    def tells(self):
+        tells = super().tells
+        return tells | {"switcher"} if self.xwayland else tells
+
+    def visible_window(self, title):
+        found = next((w for w in self.listed() if w.title == title), None)
+        if found is None:
+            return None
+        if found.x11_id:
+            return self.x11_window(title)
+        return CompositorWindow(self, found.id)
+
+    def work_area(self):
+        return Rect(*self.eval(_WORK_AREA))
+
+    def is_centred(self, window):
+        """Its middle is within a pixel of the work area's, below the top bar."""
+        return _centred_in(window.geometry, self.work_area())
+
+    # -- The shell's own lists. ------------------------------------------------------------------
+
+    def shell_lists(self):
+        """{list: [window titles]} of the shell's own lists, each opened as a user opens it:
+        the dash and the overview's window previews with the Super key, the window switcher
+        with Alt+Tab; each closed again."""
+        lists = {}
+        self.input("key", "super")
+        try:
+            shown = wait_until(lambda: self.eval(_OVERVIEW)["shown"], 10)
+            if not shown:
+                raise SessionError("the overview did not open with the Super key")
+            lists["overview"] = self.eval(_OVERVIEW)["previews"]
+            # The dash lays out its icons while it shows.
+            lists["dash"] = [title for icon in self.eval(_DASH) for title in icon["windows"]]
+        finally:
+            self.input("key", "Escape")
+            wait_until(lambda: self.eval("Main.overview.visible") is False, 10)
+        self.input("keydown", "alt", "key", "Tab")
+        try:
+            items = wait_until(lambda: self.eval(_SWITCHER), 10)
+            if items is None:
+                raise SessionError("Alt+Tab opened no switcher")
+            lists["window switcher"] = [title for item in items for title in item["windows"]]
+        finally:
+            self.input("key", "Escape", "keyup", "alt")
+            wait_until(lambda: self.eval(_SWITCHER) is None, 10)
+        return lists
+
+
+def _centred_in(place, area):
+    return (
+        place is not None
+        and abs(2 * (place.left - area.left) + place.width - area.width) <= 2
+        and abs(2 * (place.top - area.top) + place.height - area.height) <= 2
+    )
+
+
+def x_settings(x11):
+    """XSETTINGS of the X server's first screen: {name: value}, integers and strings."""
+    display = x11.display
+    owner = display.get_selection_owner(display.intern_atom("_XSETTINGS_S0"))
+    if not getattr(owner, "id", owner):
+        return {}
+    atom = display.intern_atom("_XSETTINGS_SETTINGS")
+    blob = owner.get_full_property(atom, atom)
+    if blob is None:
+        return {}
+    data = bytes(blob.value)
+    order = ">" if data[0] == 1 else "<"
+    (count,) = struct.unpack_from(order + "I", data, 8)
+    at, found = 12, {}
+
+    def padded(n):
+        return (n + 3) & ~3
+
+    for _ in range(count):
+        kind, _, length = struct.unpack_from(order + "BBH", data, at)
+        name = data[at + 4 : at + 4 + length].decode()
+        at += 4 + padded(length) + 4
+        if kind == 0:
+            (found[name],) = struct.unpack_from(order + "i", data, at)
+            at += 4
+        elif kind == 1:
+            (size,) = struct.unpack_from(order + "I", data, at)
+            found[name] = data[at + 4 : at + 4 + size].decode()
+            at += 4 + padded(size)
+        else:
+            at += 8
+    return found
+
+
+class Plasma(KWin):
+    """KDE Plasma: KWin with Plasma's shell (plasmashell: its panel and task manager), started as
+    a Plasma session starts them, the activity manager first. The task manager is read as a
+    screen reader reads it, over AT-SPI."""
+
+    kind = "plasma"
+
+    def start(self):
+        # After the backdrops, which fill the screen before the panel takes its foot.
+        super().start()
+        home = pathlib.Path("/tmp/home-desktop")
+        home.mkdir(exist_ok=True)
+        env = {
+            "HOME": str(home),
+            "XDG_CURRENT_DESKTOP": "KDE",
+            "KDE_FULL_SESSION": "true",
+            "KDE_SESSION_VERSION": "5",
+            "QT_QPA_PLATFORM": "wayland",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        }
+        self.spawn(KACTIVITYMANAGERD, env=env)
+        self.shell = self.spawn("plasmashell", "--no-respawn", env=env)
+        if not wait_until(lambda: self.work_area() != Rect(0, 0, *self.size), 60):
+            raise SessionError(f"plasmashell's panel did not show: {self._shell_words()}")
+
+    def _shell_words(self):
+        log = self.folder / "plasmashell.log"
+        return " ".join(log.read_text(errors="replace").splitlines()[-3:]) if log.exists() else ""
+
+    def work_area(self):
+        """The screen less Plasma's panel, where KWin places windows."""
+        (area,) = self.run_script(
+            "var a = workspace.clientArea(KWin.PlacementArea, workspace.activeScreen,"
+            " workspace.currentDesktop); out(JSON.stringify([a.x, a.y, a.width, a.height]));"
+        )
+        return Rect(*json.loads(area))
+
+    def is_centred(self, window):
+        return _centred_in(window.geometry, self.work_area())
+
+    def shell_lists(self):
+        """{"task manager": [its buttons' names]}: the task manager's entries as a screen
+        reader finds them, each named by its window's title (with the panel's other buttons)."""
+        buttons = [
+            found.name
+            for found in self.accessibility.objects(self.shell.pid)
+            if found.role == "push button"
+        ]
+        return {"task manager": buttons}
+
+
+Sessions.register("gnome-shell", GnomeShell)
+Sessions.register("plasma", Plasma)

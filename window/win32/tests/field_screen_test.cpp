@@ -1,0 +1,235 @@
+// What the message field shows on the screen when it holds the longest texts. Wine's edit
+// control lays a line out from 16-bit positions: once the text before the visible part is wider
+// than 32,767 pixels it may draw nothing, or another part of the text (see docs/windows.md).
+// So the field is also compared with a bare edit control of the same size, font, colours and
+// text: whatever Wine draws, the field's own picture adds no fault of its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "window/field_text.h"
+#include "window/win32/keyed_field.h"
+#include "window/win32/testing/case_name.h"
+#include "window/win32/testing/clipboard.h"
+#include "window/win32/testing/fm_pesan_test.h"
+#include "window/win32/testing/window_reading.h"
+
+namespace {
+
+using namespace pesan::win32;
+using namespace pesan::win32::testing;
+
+const std::wstring kWords = Repeated(L"lorem ipsum dolor sit amet ", 2000);
+
+// Words each with its number ("lorem0 ipsum1 ..."), as the end-to-end tests paste them.
+std::wstring NumberedWords(std::size_t units) {
+    const wchar_t* const words[] = {L"lorem", L"ipsum",       L"dolor",      L"sit",
+                                    L"amet",  L"consectetur", L"adipiscing", L"elit",
+                                    L"sed",   L"do",          L"eiusmod",    L"tempor"};
+    std::wstring text;
+    for (std::size_t i = 0; text.size() < units; ++i) {
+        text += words[i % std::size(words)] + std::to_wstring(i) + L" ";
+    }
+    text.resize(units);
+    return text;
+}
+
+std::uint32_t PixelOf(COLORREF colour) {
+    return std::uint32_t{GetRValue(colour)} << 16 | std::uint32_t{GetGValue(colour)} << 8 |
+           GetBValue(colour);
+}
+
+// The screen's pixels (0x00RRGGBB) where `window` lies.
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+    RECT place;
+    GetWindowRect(window, &place);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC picture_dc = CreateCompatibleDC(screen);
+    const HGDIOBJ previous = SelectObject(picture_dc, picture);
+    BitBlt(picture_dc, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+    GdiFlush();
+    const auto* const pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& pixel : copy) {
+        pixel &= 0xFFFFFF;
+    }
+    SelectObject(picture_dc, previous);
+    DeleteDC(picture_dc);
+    DeleteObject(picture);
+    ReleaseDC(nullptr, screen);
+    return copy;
+}
+
+// How many of `pixels` are none of `colours`.
+std::size_t CountOther(const std::vector<std::uint32_t>& pixels,
+                       std::initializer_list<std::uint32_t> colours) {
+    std::size_t count = 0;
+    for (const std::uint32_t pixel : pixels) {
+        count += std::find(colours.begin(), colours.end(), pixel) == colours.end();
+    }
+    return count;
+}
+
+std::size_t CountOf(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+    return static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+std::uint32_t FieldBackground() {
+    const HDC screen = GetDC(nullptr);
+    UseFieldColours(screen);
+    const COLORREF back = GetBkColor(screen);
+    ReleaseDC(nullptr, screen);
+    return PixelOf(back);
+}
+
+// Ctrl+A, or the end, where a paste leaves the caret.
+enum class Selection { All, None };
+
+struct ShowCase {
+    const char* name;
+    Selection selection;
+};
+
+using FieldOnScreen = FmPesanCaseTest<ShowCase>;
+
+// The brief's own case: a paste of 32,767 units of words, then Ctrl+A.
+TEST_P(FieldOnScreen, HoldingTheLongestWordsShowsTextAndItsSelection) {
+    const std::wstring words = kWords.substr(0, pesan::field::kMaxLength);
+    window.Show();
+    const HWND field = Control(kTxtPesanId);
+    SetFocus(field);
+    SetWindowTextW(field, words.c_str());
+    if (GetParam().selection == Selection::All) {
+        SendMessageW(field, EM_SETSEL, 0, -1);
+    } else {
+        SendMessageW(field, EM_SETSEL, words.size(), words.size());
+    }
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    const std::uint32_t back = FieldBackground();
+    const std::uint32_t highlight = PixelOf(GetSysColor(COLOR_HIGHLIGHT));
+    RECT client;
+    GetClientRect(field, &client);
+    const std::size_t area = static_cast<std::size_t>(client.right) * client.bottom;
+    // Letters: what is neither background nor highlight; a caret is one column of them.
+    const auto shown = [&] {
+        const std::vector<std::uint32_t> pixels = ScreenPixels(field);
+        const bool letters =
+            CountOther(pixels, {back, highlight}) > 3 * static_cast<std::size_t>(client.bottom);
+        return GetParam().selection == Selection::All
+                   ? letters && CountOf(pixels, highlight) > area / 4
+                   : letters;
+    };
+    EXPECT_TRUE(PumpUntil(shown, 10000));
+    const std::vector<std::uint32_t> pixels = ScreenPixels(field);
+    std::printf("the field shows %zu pixels of letters and %zu of selection, of %zu\n",
+                CountOther(pixels, {back, highlight}), CountOf(pixels, highlight), area);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FieldOnScreen,
+                         ::testing::Values(ShowCase{"AllSelected", Selection::All},
+                                           ShowCase{"CaretAtTheEnd", Selection::None}),
+                         CaseName());
+
+// A bare edit control, as the field is made but drawn by the system alone, in a window of its
+// own that gives it the field's colours.
+class BareField {
+  public:
+    BareField(HWND like) {
+        WNDCLASSEXW parent_class{};
+        parent_class.cbSize = sizeof(parent_class);
+        parent_class.lpfnWndProc = ParentProc;
+        parent_class.hInstance = GetModuleHandleW(nullptr);
+        parent_class.lpszClassName = L"BareFieldParent";
+        RegisterClassExW(&parent_class);
+        RECT client;
+        GetClientRect(like, &client);
+        parent_ = CreateWindowExW(0, L"BareFieldParent", L"bare", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  client.right, client.bottom, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        field = CreateWindowExW(
+            0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | (GetWindowLongW(like, GWL_STYLE) & 0xFFFF), 0,
+            0, client.right, client.bottom, parent_, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(field, WM_SETFONT, SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
+        SendMessageW(field, EM_SETLIMITTEXT, pesan::field::kMaxLength, 0);
+    }
+    ~BareField() { DestroyWindow(parent_); }
+    BareField(const BareField&) = delete;
+    BareField& operator=(const BareField&) = delete;
+
+    HWND field = nullptr;
+
+  private:
+    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
+            return reinterpret_cast<LRESULT>(UseFieldColours(reinterpret_cast<HDC>(wparam)));
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    HWND parent_ = nullptr;
+};
+
+struct LengthCase {
+    const char* name;
+    std::wstring text;
+};
+
+using FieldLikeABareEditControl = FmPesanCaseTest<LengthCase>;
+
+// Where the field and a bare edit control show letters, with the caret at the end of the text:
+// the same pixels. Shorter texts than the longest are where Wine's edit control, with this
+// machine's fonts at 96 dpi, was seen to draw nothing (8,000) or the text's start (11,000);
+// numbered words, from some thousands of units on, it draws not at all.
+TEST_P(FieldLikeABareEditControl, ShowsItsLettersWhereTheBareControlDoes) {
+    const std::wstring& text = GetParam().text;
+    window.Show();
+    const HWND field = Control(kTxtPesanId);
+    const BareField bare(field);
+    for (const HWND control : {field, bare.field}) {
+        SetWindowTextW(control, text.c_str());
+        SendMessageW(control, EM_SETSEL, text.size(), text.size());
+        SendMessageW(control, EM_SCROLLCARET, 0, 0);
+    }
+    const std::uint32_t back = FieldBackground();
+    const auto letters = [back](HWND control) {
+        std::vector<bool> ink;
+        for (const std::uint32_t pixel : ScreenPixels(control)) {
+            ink.push_back(pixel != back);
+        }
+        return ink;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return letters(field) == letters(bare.field); }, 10000))
+        << "the field shows letters at other pixels than a bare edit control";
+    const std::vector<bool> ink = letters(bare.field);
+    std::printf("note: holding %zu units of words, a bare edit control shows %zu pixels of ink\n",
+                text.size(), static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FieldLikeABareEditControl,
+    ::testing::Values(LengthCase{"Short", kWords.substr(0, 30)},
+                      LengthCase{"Units8000", kWords.substr(0, 8000)},
+                      LengthCase{"Units11000", kWords.substr(0, 11000)},
+                      LengthCase{"Longest", kWords.substr(0, pesan::field::kMaxLength)},
+                      LengthCase{"LongestNumbered", NumberedWords(pesan::field::kMaxLength)}),
+    CaseName());
+
+}  // namespace
