@@ -21,7 +21,7 @@ import pytest
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, _spawn_raw
+from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, Sway, _spawn_raw
 from pesan_e2e.geometry import Rect
 from pesan_e2e.sessions import SessionError, Sessions
 from pesan_e2e.waiting import wait_until
@@ -394,4 +394,67 @@ class Plasma(KWin):
 
 
 Sessions.register("gnome-shell", GnomeShell)
+
+
+class Waybar(Sway):
+    """sway with waybar, whose task list (its wlr/taskbar module, from the compositor's list of
+    toplevel windows) shows each window's title; read as a screen reader reads it."""
+
+    kind = "waybar"
+
+    def start(self):
+        # After the backdrops, which fill the screen before the bar takes its top.
+        super().start()
+        config = self.folder / "waybar"
+        config.mkdir()
+        (config / "config").write_text(
+            json.dumps(
+                {
+                    "layer": "top",
+                    "position": "bottom",
+                    "modules-left": ["wlr/taskbar"],
+                    "wlr/taskbar": {"format": "{title}", "on-click": "activate"},
+                }
+            )
+        )
+        (config / "style.css").write_text("* { font-size: 12px; }\n")
+        self.shell = self.spawn(
+            "waybar",
+            "--config",
+            config / "config",
+            "--style",
+            config / "style.css",
+            env={"NO_AT_BRIDGE": "0"},
+        )
+        if not wait_until(lambda: self.work_area() != Rect(0, 0, *self.size), 30):
+            raise SessionError("waybar did not take its strip of the screen")
+
+    def work_area(self):
+        """The output less waybar's strip, where sway places floating windows."""
+        done = subprocess.run(
+            ["swaymsg", "-r", "-t", "get_workspaces"],
+            capture_output=True,
+            text=True,
+            env=self.environment(),
+        )
+        if done.returncode != 0:
+            raise SessionError(f"swaymsg: {done.stderr.strip()}")
+        focused = next(w for w in json.loads(done.stdout) if w["focused"])["rect"]
+        s = self.scale
+        return Rect(focused["x"] * s, focused["y"] * s, focused["width"] * s, focused["height"] * s)
+
+    def is_centred(self, window):
+        return _centred_in(window.geometry, self.work_area())
+
+    def shell_lists(self):
+        """{"taskbar": [its buttons' names]}: each button named by its window's title."""
+        names = [
+            found.name
+            for found in self.accessibility.objects(self.shell.pid)
+            if found.role == "push button"
+        ]
+        return {"taskbar": names}
+
+
 Sessions.register("plasma", Plasma)
+Sessions.register("waybar", Waybar)

@@ -42,7 +42,8 @@ class Desktop:
     buttons     how many buttons share the title bar with a box's title (the decoration's)
     shell       the desktop's shell whose own lists the tests read (test_shells.py), beside a
                 control window that is in them: its session kind
-    lists       those lists; the window is in them where task_list is "listed"
+    lists       those lists; the window is in them where task_list is "listed", or "none": a
+                compositor that keeps none gives a shell's list no way to leave a window out
     chosen      the program runs this way by itself on this desktop when the user chose no
                 platform (QT_QPA_PLATFORM)
     scale2      tested on an output scaled by 2: natively, or through Xwayland where the program
@@ -75,6 +76,10 @@ class Desktop:
         return DESKTOP_NAMES[self.desktop]
 
     @property
+    def in_shell_lists(self) -> bool:
+        return self.task_list in ("listed", "none")
+
+    @property
     def scale2(self) -> bool:
         own_choice = self.desktop == "gnome-shell"
         return self.mode == ("xwayland" if own_choice else "wayland")
@@ -82,7 +87,8 @@ class Desktop:
 
 GNOME_SHELL_LISTS = ("dash", "window switcher", "overview")
 PLASMA_LISTS = ("task manager",)
-SHELL_NAMES = {"gnome-shell": "GNOME Shell", "plasma": "Plasma"}
+WAYBAR_LISTS = ("taskbar",)
+SHELL_NAMES = {"gnome-shell": "GNOME Shell", "plasma": "Plasma", "waybar": "waybar"}
 
 # fmt: off
 DESKTOPS = [
@@ -107,11 +113,11 @@ DESKTOPS = [
             floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("sway", "wayland", placed="centred", back="first", through="nothing",
             right_drag="moves", task_list="none", switcher="none", boxes=True,
-            floating=True, buttons=0,
+            floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": sway gives the window the click"}),
     Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing",
             right_drag="is-centred", task_list="none", switcher="none", boxes=True,
-            floating=True, buttons=0,
+            floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": no Wayland window takes it",
                      "task_list": ", and drops the request", "back": ", as above"}),
 ]
@@ -188,7 +194,7 @@ def _lists(d: Desktop) -> str:
     if not d.lists:
         return "not read"
     where = f"{SHELL_NAMES[d.shell]}'s {', '.join(d.lists)}"
-    return f"listed in {where}" if d.task_list == "listed" else f"left out of {where}"
+    return f"listed in {where}" if d.in_shell_lists else f"left out of {where}"
 
 
 def _chosen(d: Desktop) -> str:

@@ -1,5 +1,5 @@
 """The program in the lists a desktop's shell shows the user (GNOME Shell's dash, window
-switcher and overview, Plasma's task manager), read from the shell itself beside a control window that is in them, so
+switcher and overview, Plasma's task manager, waybar's taskbar on sway), read from the shell itself beside a control window that is in them, so
 that a test that cannot see an entry cannot pass; where the window opens; and the announcement,
 which keeps its own entries on purpose: while the window is hidden, the box is what the user
 must find. The cases are desktop_table.py's shells; where the program chooses the platform
@@ -84,7 +84,7 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     pesan.press("ctrl+a")
     pesan.type("14:41")
 
-    listed = desktop.task_list == "listed"
+    listed = desktop.in_shell_lists
     step(
         f"{name} {'lists' if listed else 'leaves out'} the window in its "
         f"{', '.join(desktop.lists)}"
