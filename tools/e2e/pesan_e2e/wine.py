@@ -6,6 +6,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 
 import pytest
 
@@ -38,16 +39,21 @@ class Prefix:
         return {**base, **self.env}
 
     def run(self, *command, check=True):
-        """A Wine tool (wine reg, wineboot, wineserver); its output goes to the log, if any."""
-        result = subprocess.run(command, env=self.environment(), stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, errors="replace")
+        """A Wine tool (wine reg, wineboot, wineserver): its status and output, which also go to
+        the log, if any."""
+        # Into a file, not a pipe: Wine's services, which the tool may start, outlive it with
+        # its output open, and a reader of a pipe would wait for them to end.
+        with tempfile.TemporaryFile("w+", errors="replace") as out:
+            status = subprocess.run(command, env=self.environment(), stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=subprocess.STDOUT).returncode
+            out.seek(0)
+            output = out.read()
         if self.log:
             with open(self.log, "a") as log:
-                log.write(f"$ {' '.join(command)}: {result.returncode}\n{result.stdout}{result.stderr}")
-        if check and result.returncode != 0:
-            raise RuntimeError(f"{' '.join(command)} ended with status {result.returncode}: "
-                               f"{result.stderr.strip()}")
-        return result
+                log.write(f"$ {' '.join(command)}: {status}\n{output}")
+        if check and status != 0:
+            raise RuntimeError(f"{' '.join(command)} ended with status {status}: {output.strip()}")
+        return output
 
     def make(self):
         """Creates the prefix, or brings it up to date, at 96 dpi whatever a test cut short left."""
@@ -66,9 +72,9 @@ class Prefix:
 
     def query(self, key, name, kind):
         """The data of HKCU\\KEY\\NAME as `wine reg` prints it, or None where there is none."""
-        result = self.run("wine", "reg", "query", f"HKCU\\{key}", "/v", name, check=False)
+        output = self.run("wine", "reg", "query", f"HKCU\\{key}", "/v", name, check=False)
         prefix = f"    {name}    {kind}    "
-        for line in result.stdout.replace("\r", "").splitlines():
+        for line in output.replace("\r", "").splitlines():
             if line.startswith(prefix):
                 return line[len(prefix):]
         return None
