@@ -164,12 +164,6 @@ class WindowsProgram(Program):
         place = box.geometry
         self.session.input("mousemove", place.left + place.width // 2, place.top + place.height // 4)
 
-    def field_ink(self, control):
-        """How many pixels of a field, on the screen now, are not its background: its text and
-        caret."""
-        look = self.field_look(control, "field")
-        return self.skin.ink(look.path, look.part)
-
     def field_lightest(self, control, width=None):
         """(Point in the window's own pixels, RRGGBB): the lightest pixel of a field on the
         screen now, or of its first WIDTH pixels of the picture; with its text selected there,
