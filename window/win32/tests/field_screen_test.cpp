@@ -16,6 +16,7 @@
 
 #include "window/field_text.h"
 #include "window/win32/keyed_field.h"
+#include "window/win32/picture_at_dpi.h"
 #include "window/win32/testing/case_name.h"
 #include "window/win32/testing/clipboard.h"
 #include "window/win32/testing/fm_pesan_test.h"
@@ -52,13 +53,7 @@ std::vector<std::uint32_t> ScreenPixels(HWND window) {
     GetWindowRect(window, &place);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDown32(width, height);
     const HDC screen = GetDC(nullptr);
     void* bits = nullptr;
     const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
