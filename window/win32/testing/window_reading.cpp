@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "window/win32/picture_at_dpi.h"
+
 namespace pesan::win32::testing {
 
 std::wstring WindowText(HWND window) {
@@ -25,6 +27,28 @@ std::string Describe(const RECT& r) {
 
 std::string Describe(const layout::Rect& r) {
     return Describe(RECT{r.left, r.top, r.right(), r.bottom()});
+}
+
+std::vector<std::uint32_t> PixelsDrawn(int width, int height,
+                                       const std::function<void(HDC)>& draw) {
+    const BITMAPINFO info = TopDown32(width, height);
+    const HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC picture_dc = CreateCompatibleDC(screen);
+    const HGDIOBJ previous = SelectObject(picture_dc, picture);
+    draw(picture_dc);
+    GdiFlush();
+    const auto* const pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& pixel : copy) {
+        pixel &= 0xFFFFFF;
+    }
+    SelectObject(picture_dc, previous);
+    DeleteDC(picture_dc);
+    DeleteObject(picture);
+    ReleaseDC(nullptr, screen);
+    return copy;
 }
 
 }  // namespace pesan::win32::testing

@@ -16,7 +16,6 @@
 
 #include "window/field_text.h"
 #include "window/win32/keyed_field.h"
-#include "window/win32/picture_at_dpi.h"
 #include "window/win32/testing/case_name.h"
 #include "window/win32/testing/clipboard.h"
 #include "window/win32/testing/fm_pesan_test.h"
@@ -53,24 +52,11 @@ std::vector<std::uint32_t> ScreenPixels(HWND window) {
     GetWindowRect(window, &place);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
-    const BITMAPINFO info = TopDown32(width, height);
-    const HDC screen = GetDC(nullptr);
-    void* bits = nullptr;
-    const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC picture_dc = CreateCompatibleDC(screen);
-    const HGDIOBJ previous = SelectObject(picture_dc, picture);
-    BitBlt(picture_dc, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
-    GdiFlush();
-    const auto* const pixels = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
-    for (std::uint32_t& pixel : copy) {
-        pixel &= 0xFFFFFF;
-    }
-    SelectObject(picture_dc, previous);
-    DeleteDC(picture_dc);
-    DeleteObject(picture);
-    ReleaseDC(nullptr, screen);
-    return copy;
+    return PixelsDrawn(width, height, [&](HDC picture) {
+        const HDC screen = GetDC(nullptr);
+        BitBlt(picture, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
 }
 
 // How many of `pixels` are none of `colours`.

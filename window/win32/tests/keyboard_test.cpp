@@ -12,6 +12,7 @@
 #include "window/win32/fm_pesan.h"
 #include "window/win32/testing/case_name.h"
 #include "window/win32/testing/fm_pesan_test.h"
+#include "window/win32/testing/window_reading.h"
 
 namespace {
 
@@ -153,29 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::uint32_t> DrawnArea(HWND area) {
     RECT client;
     GetClientRect(area, &client);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HDC screen = GetDC(nullptr);
-    const HBITMAP canvas = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HGDIOBJ previous = SelectObject(dc, canvas);
-    SendMessageW(area, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const auto* const pixels = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> drawn(pixels, pixels + client.right * client.bottom);
-    for (std::uint32_t& pixel : drawn) {
-        pixel &= 0xFFFFFF;
-    }
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(canvas);
-    ReleaseDC(nullptr, screen);
-    return drawn;
+    return PixelsDrawn(client.right, client.bottom, [&](HDC picture) {
+        SendMessageW(area, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT);
+    });
 }
 
 using FmPesanRing = FmPesanCaseTest<int>;
