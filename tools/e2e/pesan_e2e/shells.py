@@ -1,13 +1,16 @@
-"""The desktop shells people look at, beyond their compositors (desktops.py): GNOME Shell, as
-a session kind (sessions.start("gnome-shell", xwayland=False, scale=1)).
+"""The desktop shells people look at, beyond their compositors (desktops.py), as session kinds
+that each read the shell's own lists of windows (shell_lists()): "gnome-shell", "plasma" (KWin
+with plasmashell), "waybar" (sway with waybar) and "xfce4-panel" (openbox with xfce4-panel),
+e.g. sessions.start("gnome-shell", xwayland=False, scale=1).
 
 GNOME Shell 43 runs nested on Xvfb as mutter does, in the test's private namespaces, with
 what it asks of a machine given in private: an empty system bus of its own, /run/systemd
 hidden (it would ask logind for a seat, and end), a home and settings of its own (a keyfile),
-and the tests' own extension, which turns on its unsafe mode. The shell then answers
-org.gnome.Shell.Eval: the session reads the shell's own lists there, the dash's icons, the
-overview's window previews and the window switcher's items, and what the shell keeps of every
-window (its place, the keyboard, the stacking, the task list).
+GNOME's settings daemon for X programs, and the tests' own extension, which turns on its unsafe
+mode. The shell then answers org.gnome.Shell.Eval: the session reads the shell's own lists
+there, the dash's icons, the overview's window previews and the window switcher's items, and
+what the shell keeps of every window (its place, the keyboard, the stacking, the task list).
+The panels of the others are read as a screen reader reads them, over AT-SPI.
 """
 import json
 import os
