@@ -93,7 +93,7 @@ install -D "$source_dir/window/qt/screenshot.sh" "$check/window/qt/screenshot.sh
 install -D -m 644 "$skin" "$check/assets/skin.bmp"
 install -D "$skin_check" "$build_dir/tools/e2e/backdrop" -t "$check/build/tools/e2e"
 unshare --mount --propagation private --fork "$0" --inside "$package_root" bash -c \
-    'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick &&
+    'cd /root && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick &&
      check/window/qt/screenshot.sh check/build x11.png /usr/bin/pesan &&
      check/window/qt/screenshot.sh --wayland check/build wayland.png /usr/bin/pesan' \
     >"$output/install.log" 2>&1 || fail "installing or starting the package failed: $(tail -20 "$output/install.log")"
