@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A newcomer's first hour on a brand-new minimal Debian 12 machine, as root and without a
 # display: a clean clone, `./run.sh` first (it must install all it needs, build, and take its
-# screenshot), then the Debian package installed with apt and the installed program started.
-# The machine is a fresh root from this machine's own apt sources, entered in a private mount
+# screenshot); then, on a second such machine, which has no build's packages to hide a missing
+# dependency, the Debian package installed with apt and its program started on X11 and natively
+# on Wayland. Each machine is a fresh root from this machine's own apt sources, entered in a private mount
 # namespace through pivot_root, so that / is a mount point there as on a real machine.
 # Usage: fresh_machine.sh SOURCE_DIR BUILD_DIR CPACK CPACK_CONFIG OUTPUT_DIR
 #        fresh_machine.sh --inside ROOT COMMAND...   (what the first form runs in the namespace)
@@ -48,6 +49,7 @@ mkdir -p "$output"
 /usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" "$output/InRelease" \
     >"$output/mirror.log" 2>&1 || skip "the package mirror $mirror cannot be reached from here: $(tail -1 "$output/mirror.log")"
 root=$output/root
+package_root=$output/package-root
 skin_check=$build_dir/tools/e2e/skin_check
 skin=$source_dir/assets/skin.bmp
 fields=()
@@ -58,8 +60,11 @@ done < <("$skin_check" layout)
 shows_the_window() { "$skin_check" compare "$1" "$skin" 3a6ea5 find "${fields[@]}"; }
 
 begin "a minimal Debian 12 root from this machine's apt sources"
-mmdebstrap --variant=minbase bookworm "$root" "$sources" >"$output/mmdebstrap.log" 2>&1 ||
+mmdebstrap --variant=minbase bookworm "$output/fresh.tar" "$sources" >"$output/mmdebstrap.log" 2>&1 ||
     fail "mmdebstrap failed: $(tail -5 "$output/mmdebstrap.log")"
+mkdir "$root" "$package_root"
+tar -C "$root" -xf "$output/fresh.tar"
+tar -C "$package_root" -xf "$output/fresh.tar"
 for tool in git cmake g++ Xvfb python3; do
     [[ ! -e $root/usr/bin/$tool ]] || fail "the fresh root already has $tool"
 done
@@ -76,19 +81,28 @@ run_shot=$root/root/pesan/build/pesan-screenshot.png
 cp "$run_shot" "$output/run-screenshot.png"
 shows_the_window "$output/run-screenshot.png" || fail "the screenshot does not show the window"
 
-begin "the Debian package installs with apt and its program shows its window"
+begin "on a second fresh machine the Debian package installs with apt; its program shows its window on X11 and on Wayland"
 "$cpack" -G DEB --config "$cpack_config" -B "$output/package" >"$output/cpack.log" 2>&1 ||
     fail "cpack failed: $(tail -5 "$output/cpack.log")"
 deb=$(find "$output/package" -maxdepth 1 -name 'pesan_*.deb' -print -quit)
 [[ -n $deb ]] || fail "cpack made no package"
-cp "$deb" "$root/root/"
-unshare --mount --propagation private --fork "$0" --inside "$root" bash -c \
-    'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb &&
-     pesan/window/qt/screenshot.sh pesan/build /root/installed.png /usr/bin/pesan' \
+cp "$deb" "$package_root/root/"
+# What screenshot.sh needs beside the program, laid out as in a build.
+check=$package_root/root/check
+install -D "$source_dir/window/qt/screenshot.sh" "$check/window/qt/screenshot.sh"
+install -D -m 644 "$skin" "$check/assets/skin.bmp"
+install -D "$skin_check" "$build_dir/tools/e2e/backdrop" -t "$check/build/tools/e2e"
+unshare --mount --propagation private --fork "$0" --inside "$package_root" bash -c \
+    'cd /root && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick &&
+     check/window/qt/screenshot.sh check/build x11.png /usr/bin/pesan &&
+     check/window/qt/screenshot.sh --wayland check/build wayland.png /usr/bin/pesan' \
     >"$output/install.log" 2>&1 || fail "installing or starting the package failed: $(tail -20 "$output/install.log")"
-cp "$root/root/installed.png" "$output/installed-screenshot.png"
-shows_the_window "$output/installed-screenshot.png" || fail "the installed program's screenshot does not show the window"
+for display in x11 wayland; do
+    cp "$package_root/root/$display.png" "$output/installed-$display.png"
+    shows_the_window "$output/installed-$display.png" ||
+        fail "the installed program's screenshot on $display does not show the window"
+done
 
-# What passed leaves nothing behind but its logs.
-rm -rf "$root"
-echo "The fresh machine ran ./run.sh and the installed package"
+# What passed leaves nothing behind but its logs and screenshots.
+rm -rf "$root" "$package_root" "$output/fresh.tar"
+echo "The fresh machines ran ./run.sh and the installed package"

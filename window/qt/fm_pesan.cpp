@@ -131,6 +131,11 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// sway tells its clients its socket.
+bool MovesAfterRelease() {
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK");
+}
+
 }  // namespace
 
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
@@ -252,16 +257,18 @@ void FmPesan::hideEvent(QHideEvent* event) {
 
 // The window manager's move is asked for at the press: a compositor's move follows the pointer
 // from where it is when the move begins, so one asked at the first motion lost that motion
-// (KWin, sway). A move asked for by a tap reaches the manager after the release and, on X11,
-// follows the pointer until the next click: there the program asks only while the server still
-// has the button down, and names the left button, since a manager moving on another button
-// would wait for a left-button release that never comes. A compositor refuses a move whose
-// press has ended.
+// (KWin). A move asked for by a tap reaches the manager after the release, and a manager that
+// starts it then follows the pointer until the next click: on X11 the program asks only while
+// the server still has the button down, and names the left button, since a manager moving on
+// another button would wait for a left-button release that never comes; KWin and mutter refuse
+// a move whose press has ended, sway starts it, so on sway the program asks at the first motion
+// of the press, and that motion is lost.
 
 void FmPesan::mousePressEvent(QMouseEvent* event) {
     grab_ = event->position().toPoint();
     grab_button_ = event->button();
-    const bool may_ask = !OnX11() || (grab_button_ == Qt::LeftButton && LeftButtonDown(*this));
+    const bool may_ask =
+        OnX11() ? grab_button_ == Qt::LeftButton && LeftButtonDown(*this) : !MovesAfterRelease();
     if (may_ask && windowHandle()->startSystemMove()) {
         grab_.reset();
     }
@@ -269,6 +276,10 @@ void FmPesan::mousePressEvent(QMouseEvent* event) {
 
 void FmPesan::mouseMoveEvent(QMouseEvent* event) {
     if (!grab_ || !(event->buttons() & grab_button_)) {
+        return;
+    }
+    if (!OnX11() && MovesAfterRelease() && windowHandle()->startSystemMove()) {
+        grab_.reset();
         return;
     }
     move(event->globalPosition().toPoint() - *grab_);

@@ -2,8 +2,12 @@
 # Takes a screenshot of the program running on a virtual X display over a plain blue desktop,
 # cropped to the window with a margin, and ends the program. It needs only what `tools/setup.sh
 # run` installs and the build's own tools, so that it works on a machine that has run nothing else.
-# Usage: window/qt/screenshot.sh BUILD_FOLDER OUTPUT.png [PROGRAM]   (default: BUILD_FOLDER/pesan)
+# With --wayland the program runs natively on weston's headless compositor instead (weston needed).
+# Usage: window/qt/screenshot.sh [--wayland] BUILD_FOLDER OUTPUT.png [PROGRAM]
+#        (PROGRAM: by default BUILD_FOLDER/pesan)
 set -euo pipefail
+wayland=false
+[[ ${1:-} == --wayland ]] && { wayland=true; shift; }
 build=$(realpath "$1")
 output=$(realpath "$2")
 program=${3:-$build/pesan}
@@ -13,7 +17,12 @@ backdrop_colour=3a6ea5
 margin=24
 
 missing=()
-for tool in Xvfb:xvfb import:imagemagick convert:imagemagick; do
+if $wayland; then
+    tools=(weston:weston weston-screenshooter:weston convert:imagemagick)
+else
+    tools=(Xvfb:xvfb import:imagemagick convert:imagemagick)
+fi
+for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (package ${tool#*:})")
 done
 for tool in "$program" "$skin_check" "$build/tools/e2e/backdrop"; do
@@ -52,19 +61,44 @@ wait_for() {
     done
 }
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" \
-    >"$work/xvfb.log" 2>&1 </dev/null &
-pids+=($!)
-read -r -t 60 number <"$work/displayfd" || fail "the virtual X server (Xvfb) did not start"
-export DISPLAY=:$number
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_x_desktop() {
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" \
+        >"$work/xvfb.log" 2>&1 </dev/null &
+    pids+=($!)
+    read -r -t 60 number <"$work/displayfd" || fail "the virtual X server (Xvfb) did not start"
+    export DISPLAY=:$number
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # The backdrop prints its window's id once it shows.
+    "$build/tools/e2e/backdrop" "$backdrop_colour" >"$work/backdrop.id" 2>"$work/backdrop.log" &
+    pids+=($!)
+    wait_for 60 test -s "$work/backdrop.id" || fail "the blue desktop did not show"
+}
+take_x_screenshot() { import -window root "$work/screen.png" 2>>"$work/import.log"; }
 
-# The backdrop prints its window's id once it shows.
-"$build/tools/e2e/backdrop" "$backdrop_colour" >"$work/backdrop.id" 2>"$work/backdrop.log" &
-pids+=($!)
-wait_for 60 test -s "$work/backdrop.id" || fail "the blue desktop did not show"
+start_wayland_desktop() {
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    printf '[shell]\nbackground-color=0xff%s\npanel-position=none\n' "$backdrop_colour" >"$work/weston.ini"
+    # --debug lets weston-screenshooter take screenshots.
+    weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \
+        --socket=pesan-screenshot --config="$work/weston.ini" >"$work/weston.log" 2>&1 </dev/null &
+    pids+=($!)
+    wait_for 60 test -S "$XDG_RUNTIME_DIR/pesan-screenshot" || fail "weston did not start"
+    export WAYLAND_DISPLAY=pesan-screenshot QT_QPA_PLATFORM=wayland
+    unset DISPLAY
+}
+take_wayland_screenshot() {
+    rm -rf "$work/shots" && mkdir "$work/shots" &&
+        (cd "$work/shots" && weston-screenshooter) >>"$work/screenshooter.log" 2>&1 &&
+        mv "$work"/shots/wayland-screenshot-*.png "$work/screen.png"
+}
 
+if $wayland; then
+    start_wayland_desktop
+else
+    start_x_desktop
+fi
 "$program" >"$work/program.log" 2>&1 </dev/null &
 pids+=($!)
 program_pid=$!
@@ -76,7 +110,7 @@ done < <("$skin_check" layout)
 
 shows_picture() {
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-    import -window root "$work/screen.png" 2>>"$work/import.log" &&
+    if $wayland; then take_wayland_screenshot; else take_x_screenshot; fi &&
         "$skin_check" compare "$work/screen.png" "$skin" "$backdrop_colour" find "${fields[@]}" \
             >"$work/compare.log" 2>&1
 }

@@ -260,11 +260,6 @@ class GnomeShell(Mutter):
     # The stage's pixels are the screen's: mutter lays its monitors out in them.
     listed_scale = 1
 
-    @property
-    def tells(self):
-        tells = super().tells
-        return tells | {"switcher"} if self.xwayland else tells
-
     def visible_window(self, title):
         found = next((w for w in self.listed() if w.title == title), None)
         if found is None:
