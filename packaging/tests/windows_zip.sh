@@ -3,13 +3,8 @@
 # the tested pesan.exe, a short read-me that Notepad shows, and the licence's text.
 # Usage: windows_zip.sh CPACK CPACK_CONFIG VERSION LICENSE LICENSE_FILE
 set -euo pipefail
-# The test's folder, kept when it fails; its steps, named as they begin.
-out=$PESAN_E2E_OUTPUT
-rm -rf "$out" && mkdir -p "$out"
-steps=0 now=""
-step() { steps=$((steps + 1)) now=$1 && echo "step $steps: $1"; }
-fail() { echo "FAIL at step $steps ($now): $*" >&2 && exit 1; }
-trap 'status=$?; ((status == 0 || status == 77)) && rm -rf "$out" || echo "Logs kept in $out" >&2' EXIT
+# shellcheck source=steps.sh
+source "${BASH_SOURCE[0]%/*}/steps.sh"
 cpack=$1 config=$2 version=$3 license=$4 license_file=$5 exe=$PESAN_E2E_WIN32_EXE
 if [[ ! -f $exe ]]; then
     echo "SKIPPED: $exe is not built; build the win32 preset first" \
