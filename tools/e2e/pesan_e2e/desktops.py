@@ -20,7 +20,7 @@ import subprocess
 import time
 from typing import NamedTuple
 
-from pesan_e2e.geometry import Rect
+from pesan_e2e.geometry import Placed, Rect
 from pesan_e2e.processes import Process
 from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Session, SessionError, Sessions
@@ -58,7 +58,7 @@ class Listed(NamedTuple):
     moving: bool = False
 
 
-class CompositorWindow:
+class CompositorWindow(Placed):
     """A window natively on sway or KWin, by the compositor's id; each question asks the
     compositor again. Places are the screen's pixels (the logical ones times the scale)."""
 
@@ -86,16 +86,6 @@ class CompositorWindow:
     def geometry(self):
         listed = self._listed()
         return None if listed is None else self._scaled(listed.rect)
-
-    @property
-    def origin(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.origin
-
-    @property
-    def size(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.size
 
     @property
     def frame(self):
@@ -186,7 +176,7 @@ class DesktopX11Window(X11Window):
         return listed is not None and listed.floating
 
 
-class PictureWindow:
+class PictureWindow(Placed):
     """The program's window natively on mutter, which tells a client nothing of windows: where
     the screen shows its picture (skin_check locate)."""
 
@@ -204,16 +194,6 @@ class PictureWindow:
             return None
         width, height = self.session.tools.skin_check.layout()["FmPesan"].size
         return Rect(found.x, found.y, width * self.session.scale, height * self.session.scale)
-
-    @property
-    def origin(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.origin
-
-    @property
-    def size(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.size
 
     @property
     def unmapped(self):

@@ -46,3 +46,17 @@ class Rect(NamedTuple):
     def arg(self):
         """As skin_check takes it: X,Y,W,H."""
         return f"{self.left},{self.top},{self.width},{self.height}"
+
+
+class Placed:
+    """A window's origin and size, from its `geometry` (a Rect, or None once it is gone)."""
+
+    @property
+    def origin(self):
+        geometry = self.geometry
+        return None if geometry is None else geometry.origin
+
+    @property
+    def size(self):
+        geometry = self.geometry
+        return None if geometry is None else geometry.size

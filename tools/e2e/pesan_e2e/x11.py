@@ -5,7 +5,7 @@ import Xlib.Xatom
 import Xlib.display
 import Xlib.error
 
-from pesan_e2e.geometry import Point, Rect
+from pesan_e2e.geometry import Placed, Point, Rect
 
 _GONE = (Xlib.error.BadWindow, Xlib.error.BadDrawable, Xlib.error.BadMatch)
 
@@ -99,7 +99,7 @@ class X11:
         self.display.sync()
 
 
-class Window:
+class Window(Placed):
     """An X window by its id; each question asks the server again."""
 
     def __init__(self, x11, id):
@@ -126,16 +126,6 @@ class Window:
         except _GONE:
             return None
         return Rect(corner.x, corner.y, size.width, size.height)
-
-    @property
-    def origin(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.origin
-
-    @property
-    def size(self):
-        geometry = self.geometry
-        return None if geometry is None else geometry.size
 
     @property
     def depth(self):
