@@ -121,7 +121,8 @@ class GnomeShell(Mutter):
         settings = home / ".config/glib-2.0/settings"
         settings.mkdir(parents=True)
         # No welcome tour, and no banner saying that the screen cannot lock, over the windows;
-        # no overview opened by the pointer in the top left corner.
+        # no overview opened by the pointer in the top left corner. No key repeat: on a busy
+        # machine a key's release may come late enough for its client to repeat it.
         (settings / "keyfile").write_text(
             "[org/gnome/shell]\n"
             f"enabled-extensions=['{EXTENSION_UUID}']\n"
@@ -133,6 +134,8 @@ class GnomeShell(Mutter):
             "enable-hot-corners=false\n"
             "[org/gnome/desktop/notifications]\n"
             "show-banners=false\n"
+            "[org/gnome/desktop/peripherals/keyboard]\n"
+            "repeat=false\n"
         )
         self.env.update(self._home_env())
         super().start()
