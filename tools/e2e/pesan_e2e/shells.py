@@ -423,7 +423,13 @@ class Plasma(KWin):
             shot = wait_until(lambda: self._switcher_shown(seen), 10)
             if not shot:
                 raise SessionError("Alt+Tab opened no window switcher")
-            return self._captions(shot)
+            captions = self._captions(shot)
+            # A misread caption would pass for a window left out.
+            known = {w.title for w in self.listed()}
+            misread = [caption for caption in captions if caption not in known]
+            if misread:
+                raise SessionError(f"the window switcher's {misread} are no window's captions")
+            return captions
         finally:
             self.input("key", "Escape", "keyup", "alt")
             if not wait_until(self._switcher_closed, 10):
