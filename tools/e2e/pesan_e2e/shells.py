@@ -10,7 +10,8 @@ GNOME's settings daemon for X programs, and the tests' own extension, which turn
 mode. The shell then answers org.gnome.Shell.Eval: the session reads the shell's own lists
 there, the dash's icons, the overview's window previews and the window switcher's items, and
 what the shell keeps of every window (its place, the keyboard, the stacking, the task list).
-The panels of the others are read as a screen reader reads them, over AT-SPI.
+The panels of the others are read as a screen reader reads them, over AT-SPI, and KWin's
+window switcher as the user reads it, from the screen (OCR).
 """
 import json
 import os
@@ -397,13 +398,15 @@ def x_settings(x11):
 class Plasma(KWin):
     """KDE Plasma: KWin with Plasma's shell (plasmashell: its panel and task manager), started as
     a Plasma session starts them, the activity manager first. The task manager is read as a
-    screen reader reads it, over AT-SPI."""
+    screen reader reads it, over AT-SPI; KWin's window switcher, which tells nothing over AT-SPI,
+    as the user reads it, from the screen."""
 
     kind = "plasma"
 
     def start(self):
         # A home of the session's own for every program in it, those the bus starts too.
         _in_private_namespaces(self)
+        self.require("tesseract", "convert")
         home = pathlib.Path("/tmp/home-desktop")
         home.mkdir()
         self.env["HOME"] = str(home)
@@ -437,14 +440,91 @@ class Plasma(KWin):
         return _centred_in(window.geometry, self.work_area())
 
     def shell_lists(self):
-        """{"task manager": [its buttons' names]}: the task manager's entries as a screen
-        reader finds them, each named by its window's title (with the panel's other buttons)."""
+        """{"task manager": [its buttons' names], "window switcher": [its entries' captions]}:
+        the task manager's entries as a screen reader finds them, each named by its window's
+        title (with the panel's other buttons); the switcher's as the screen shows them."""
         buttons = [
             found.name
             for found in self.accessibility.objects(self.shell.pid)
             if found.role == "push button"
         ]
-        return {"task manager": buttons}
+        return {"task manager": buttons, "window switcher": self.switcher_captions()}
+
+    def switcher_captions(self):
+        """The captions KWin's window switcher shows, opened as a user opens it, Alt held and Tab
+        pressed, and closed with Escape before Alt is let go, which switches to no window.
+        Breeze's switcher is a strip down the screen's left edge with a row for each window: a
+        thumbnail (blank, with software painting), the window's icon and its caption, read
+        with Tesseract's OCR."""
+        self.input("keydown", "alt", "key", "Tab")
+        try:
+            seen = []
+            shot = wait_until(lambda: self._switcher_shown(seen), 10)
+            if not shot:
+                raise SessionError("Alt+Tab opened no window switcher")
+            captions = self._captions(shot)
+            # A misread caption would pass for a window left out.
+            known = {w.title for w in self.listed()}
+            misread = [caption for caption in captions if caption not in known]
+            if misread:
+                raise SessionError(f"the window switcher's {misread} are no window's captions")
+            return captions
+        finally:
+            self.input("key", "Escape", "keyup", "alt")
+            if not wait_until(self._switcher_closed, 10):
+                raise SessionError("the window switcher did not close after Escape")
+
+    def _switcher_foot(self):
+        # Across the strip (15% of the screen wide) below its rows, above the panel.
+        width, height = self.size
+        strip = width * 15 // 100
+        y = height - 60 * self.scale
+        return [(strip // 10, y), (strip // 2, y), (strip * 9 // 10, y)]
+
+    def _switcher_shown(self, seen):
+        """A screenshot of the switcher once its strip covers the backdrop, of one colour across,
+        the same in two screenshots in a row (it fades in)."""
+        shot = self.snapshot("window-switcher")
+        colours = {self.pixel(shot, x, y) for x, y in self._switcher_foot()}
+        seen.append(colours)
+        shown = len(colours) == 1 and colours != {self.backdrop.upper()}
+        return shot if shown and seen[-2:] == [colours, colours] else None
+
+    def _switcher_closed(self):
+        return self.screen_shows(self.backdrop, self._switcher_foot())
+
+    def _captions(self, shot):
+        width, height = self.size
+        # Right of the icons; in black, without the fading copy the switcher draws beneath.
+        left = 40 * self.scale
+        picture = subprocess.run(
+            [
+                "convert",
+                str(shot),
+                "-crop",
+                f"{width * 15 // 100 - left}x{height}+{left}+0",
+                "+repage",
+                "-colorspace",
+                "Gray",
+                # Smooth, larger letters, then black and white: OCR misread blocky ones.
+                "-filter",
+                "Lanczos",
+                "-resize",
+                "400%",
+                "-threshold",
+                "50%",
+                "png:-",
+            ],
+            capture_output=True,
+            check=True,
+        ).stdout
+        done = subprocess.run(
+            ["tesseract", "stdin", "stdout", "--psm", "6"],
+            input=picture,
+            capture_output=True,
+            check=True,
+        )
+        return [line.strip() for line in done.stdout.decode().splitlines() if line.strip()]
 
 
 Sessions.register("gnome-shell", GnomeShell)
