@@ -108,9 +108,12 @@ class GnomeShell(Mutter):
     keeps_lists = True
     scales_x11 = True
 
-    def __init__(self, *args, **options):
+    def __init__(self, *args, settings_daemon=True, **options):
+        """SETTINGS_DAEMON False: GNOME's settings daemon for X programs waits for
+        start_settings_daemon(), as if it came after them."""
         super().__init__(*args, **options)
         self._bus = None
+        self._settings_daemon = settings_daemon
 
     def start(self):
         # A home of the session's own for every program in it, those the bus starts too, with
@@ -189,13 +192,14 @@ class GnomeShell(Mutter):
     def _ready(self):
         if not wait_until(self._answers, 30):
             raise SessionError(f"gnome-shell does not answer Eval: {self.last_words()}")
-        self._start_settings_daemon()
+        if self._settings_daemon:
+            self.start_settings_daemon()
         # It opens in the overview.
         self.eval("Main.overview.hide(); true")
         if not wait_until(lambda: self.eval("Main.overview.visible") is False, 10):
             raise SessionError("gnome-shell's overview does not close")
 
-    def _start_settings_daemon(self):
+    def start_settings_daemon(self):
         """GNOME's settings daemon for X programs, as a GNOME session starts it beside Xwayland:
         it tells them the scale and the fonts' settings (XSETTINGS, and Xft.dpi)."""
         daemon = "/usr/libexec/gsd-xsettings"
@@ -215,8 +219,9 @@ class GnomeShell(Mutter):
         except SessionError:
             return False
 
-    def call(self, service, path, interface, method, args=None, reply="()"):
-        """The reply, unpacked, of a method of the shell's or mutter's on the session bus."""
+    def _call(self, name, path, method, arguments, answer, interface=None):
+        """A method of one of the session's services on its bus (of its interface NAME unless
+        told another), and what it answers."""
         if self._bus is None:
             self._bus = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
@@ -228,25 +233,24 @@ class GnomeShell(Mutter):
             self.later(self._bus.close_sync, None)
         try:
             return self._bus.call_sync(
-                service,
+                name,
                 path,
-                interface,
+                interface or name,
                 method,
-                args,
-                GLib.VariantType(reply),
+                arguments,
+                GLib.VariantType(answer),
                 Gio.DBusCallFlags.NONE,
                 10000,
                 None,
             ).unpack()
         except GLib.Error as error:
-            raise SessionError(f"{interface}.{method}: {error.message}") from error
+            raise SessionError(f"{interface or name}.{method}: {error.message}") from error
 
     def eval(self, javascript):
         """The value of the shell's JavaScript, as the shell gives it (JSON)."""
-        ok, text = self.call(
+        ok, text = self._call(
             "org.gnome.Shell",
             "/org/gnome/Shell",
-            "org.gnome.Shell",
             "Eval",
             GLib.Variant("(s)", (javascript,)),
             "(bs)",
@@ -257,6 +261,31 @@ class GnomeShell(Mutter):
             return json.loads(text) if text else None
         except json.JSONDecodeError as error:
             raise SessionError(f"gnome-shell's Eval gave {text!r}") from error
+
+    def set_scale(self, scale):
+        """The output's scale, set as GNOME's display settings set it while the session runs
+        (for this session alone, as a trial that asks for no confirmation)."""
+        serial, monitors, logical, _ = self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "GetCurrentState",
+            None,
+            "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})",
+        )
+        ((spec, modes, _),) = monitors
+        mode = next(m[0] for m in modes if m[6].get("is-current"))
+        ((x, y, _, transform, primary, _, _),) = logical
+        self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "ApplyMonitorsConfig",
+            GLib.Variant(
+                "(uua(iiduba(ssa{sv}))a{sv})",
+                (serial, 1, [(x, y, float(scale), transform, primary, [(spec[0], mode, {})])], {}),
+            ),
+            "()",
+        )
+        self.scale = scale
 
     # -- What the shell keeps of windows. --------------------------------------------------------
 
@@ -360,26 +389,26 @@ class GnomeShellSeat(GnomeShell):
 
     def _ready(self):
         super()._ready()
-        (self._keyboard,) = self.call(
-            self._REMOTE, "/org/gnome/Mutter/RemoteDesktop", self._REMOTE, "CreateSession",
-            reply="(o)",
+        (self._keyboard,) = self._call(
+            self._REMOTE, "/org/gnome/Mutter/RemoteDesktop", "CreateSession", None, "(o)"
         )
         self._remote("Start")
         # The seat drops the virtual keyboard's first key, the one that brings it in: a Shift,
         # before any window.
         self.input("key", "shift")
 
-    def _remote(self, method, args=None):
-        return self.call(self._REMOTE, self._keyboard, f"{self._REMOTE}.Session", method, args)
+    def _remote(self, method, arguments=None):
+        return self._call(
+            self._REMOTE, self._keyboard, method, arguments, "()", f"{self._REMOTE}.Session"
+        )
 
     def _start_backdrops(self):
         """None: the road is the keyboard's, over the shell's own background."""
 
     def screenshot(self, path):
-        ok, _ = self.call(
+        ok, _ = self._call(
             "org.gnome.Shell.Screenshot",
             "/org/gnome/Shell/Screenshot",
-            "org.gnome.Shell.Screenshot",
             "Screenshot",
             GLib.Variant("(bbs)", (False, False, str(path))),
             "(bs)",
