@@ -99,6 +99,38 @@ class X11:
         self.display.sync()
 
 
+class RootMessages:
+    """The requests that clients send the window manager as messages to the root window, seen
+    from a connection of its own: the server gives them to every client that selects
+    SubstructureNotify there, beside the manager, which redirects. Used as a context."""
+
+    def __init__(self, display_name):
+        self.display = Xlib.display.Display(display_name)
+        self.display.screen().root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
+        self.display.sync()
+        self._seen = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.display.close()
+
+    def asked_to_move(self, id):
+        """Whether the window has asked to be moved by the user (_NET_WM_MOVERESIZE, move)."""
+        move_resize = self.display.intern_atom("_NET_WM_MOVERESIZE")
+        # The round trip reads whatever the server sent before it.
+        self.display.sync()
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type == Xlib.X.ClientMessage and event.client_type == move_resize:
+                self._seen.append((event.window.id, event.data[1][2]))
+        return (id, _NET_WM_MOVERESIZE_MOVE) in self._seen
+
+
+_NET_WM_MOVERESIZE_MOVE = 8
+
+
 class Window(Placed):
     """An X window by its id; each question asks the server again."""
 
