@@ -215,6 +215,8 @@ class DesktopSession(Session):
     keeps_lists = False
     # Its session tells X programs the output's scale.
     scales_x11 = False
+    # Its window manager answers a request for frame extents in turn (x11.RootMessages).
+    answers_in_turn = False
 
     def __init__(
         self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options
@@ -511,6 +513,7 @@ class DesktopSession(Session):
 class Mutter(DesktopSession):
     kind = "mutter"
     command = "mutter"
+    answers_in_turn = True
 
     def _start_compositor(self):
         width, height = self.size

@@ -388,7 +388,12 @@ def a_click_that_asks_a_move(session, pesan, window, picture_point):
         with session.requests() as requests:
             session.input("mousedown", 1)
             try:
-                return bool(wait_until(lambda: requests.asked_to_move(window.id), 10))
+                asked = wait_until(lambda: requests.asked_to_move(window.id), 10)
+                # Until the window manager has the request too: one that has seen the button
+                # go up first refuses the move (mutter).
+                if asked and session.answers_in_turn:
+                    assert wait_until(requests.caught_up, 10), "the window manager answers no more"
+                return bool(asked)
             finally:
                 session.input("mouseup", 1)
     session.input("mousedown", 1)
