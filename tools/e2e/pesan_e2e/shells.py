@@ -264,17 +264,17 @@ class GnomeShell(Mutter):
             None,
             "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})",
         )
-        ((spec, modes, _),) = monitors
+        # The one monitor, named by its connector, and its mode now.
+        (((connector, *_), modes, _),) = monitors
         mode = next(m[0] for m in modes if m[6].get("is-current"))
         ((x, y, _, transform, primary, _, _),) = logical
+        scaled = [(x, y, float(scale), transform, primary, [(connector, mode, {})])]
+        temporary = 1
         self._call(
             "org.gnome.Mutter.DisplayConfig",
             "/org/gnome/Mutter/DisplayConfig",
             "ApplyMonitorsConfig",
-            GLib.Variant(
-                "(uua(iiduba(ssa{sv}))a{sv})",
-                (serial, 1, [(x, y, float(scale), transform, primary, [(spec[0], mode, {})])], {}),
-            ),
+            GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, temporary, scaled, {})),
             "()",
         )
         self.scale = scale
