@@ -104,9 +104,12 @@ class GnomeShell(Mutter):
     keeps_lists = True
     scales_x11 = True
 
-    def __init__(self, *args, **options):
+    def __init__(self, *args, settings_daemon=True, **options):
+        """SETTINGS_DAEMON False: GNOME's settings daemon for X programs waits for
+        start_settings_daemon(), as if it came after them."""
         super().__init__(*args, **options)
         self._bus = None
+        self._settings_daemon = settings_daemon
 
     def start(self):
         # A home of the session's own for every program in it, those the bus starts too, with
@@ -182,13 +185,14 @@ class GnomeShell(Mutter):
     def _ready(self):
         if not wait_until(self._answers, 30):
             raise SessionError(f"gnome-shell does not answer Eval: {self.last_words()}")
-        self._start_settings_daemon()
+        if self._settings_daemon:
+            self.start_settings_daemon()
         # It opens in the overview.
         self.eval("Main.overview.hide(); true")
         if not wait_until(lambda: self.eval("Main.overview.visible") is False, 10):
             raise SessionError("gnome-shell's overview does not close")
 
-    def _start_settings_daemon(self):
+    def start_settings_daemon(self):
         """GNOME's settings daemon for X programs, as a GNOME session starts it beside Xwayland:
         it tells them the scale and the fonts' settings (XSETTINGS, and Xft.dpi)."""
         daemon = "/usr/libexec/gsd-xsettings"
@@ -208,8 +212,8 @@ class GnomeShell(Mutter):
         except SessionError:
             return False
 
-    def eval(self, javascript):
-        """The value of the shell's JavaScript, as the shell gives it (JSON)."""
+    def _call(self, name, path, method, arguments, answer):
+        """A method of one of the session's services on its bus, and what it answers."""
         if self._bus is None:
             self._bus = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
@@ -220,25 +224,60 @@ class GnomeShell(Mutter):
             )
             self.later(self._bus.close_sync, None)
         try:
-            ok, text = self._bus.call_sync(
-                "org.gnome.Shell",
-                "/org/gnome/Shell",
-                "org.gnome.Shell",
-                "Eval",
-                GLib.Variant("(s)", (javascript,)),
-                GLib.VariantType("(bs)"),
+            return self._bus.call_sync(
+                name,
+                path,
+                name,
+                method,
+                arguments,
+                GLib.VariantType(answer),
                 Gio.DBusCallFlags.NONE,
                 10000,
                 None,
             ).unpack()
         except GLib.Error as error:
-            raise SessionError(f"gnome-shell's Eval: {error.message}") from error
+            raise SessionError(f"{name}.{method}: {error.message}") from error
+
+    def eval(self, javascript):
+        """The value of the shell's JavaScript, as the shell gives it (JSON)."""
+        ok, text = self._call(
+            "org.gnome.Shell",
+            "/org/gnome/Shell",
+            "Eval",
+            GLib.Variant("(s)", (javascript,)),
+            "(bs)",
+        )
         if not ok:
             raise SessionError(f"gnome-shell's Eval failed: {text}")
         try:
             return json.loads(text) if text else None
         except json.JSONDecodeError as error:
             raise SessionError(f"gnome-shell's Eval gave {text!r}") from error
+
+    def set_scale(self, scale):
+        """The output's scale, set as GNOME's display settings set it while the session runs
+        (for this session alone, as a trial that asks for no confirmation)."""
+        serial, monitors, logical, _ = self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "GetCurrentState",
+            None,
+            "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})",
+        )
+        # The one monitor, named by its connector, and its mode now.
+        (((connector, *_), modes, _),) = monitors
+        mode = next(m[0] for m in modes if m[6].get("is-current"))
+        ((x, y, _, transform, primary, _, _),) = logical
+        scaled = [(x, y, float(scale), transform, primary, [(connector, mode, {})])]
+        temporary = 1
+        self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "ApplyMonitorsConfig",
+            GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, temporary, scaled, {})),
+            "()",
+        )
+        self.scale = scale
 
     # -- What the shell keeps of windows. --------------------------------------------------------
 
