@@ -22,10 +22,11 @@ linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime wes
 desktops=(mutter kwin-wayland kwin-style-breeze sway xwayland dbus-daemon dbus-bin util-linux python3)
 # The shells the tests read the lists of: GNOME Shell, with GNOME's settings daemon for X
 # programs (the scale it tells them), mount for its private system bus; Plasma's shell with its
-# panel and task manager (plasma-desktop's), and the activity manager it needs; waybar on sway;
-# xfce4-panel on openbox.
+# panel and task manager (plasma-desktop's), and the activity manager it needs, Tesseract's OCR
+# for KWin's window switcher, read from the screen; waybar on sway; xfce4-panel on openbox.
 shells=(gnome-shell gnome-settings-daemon mount x11-utils python3-gi
-        plasma-desktop plasma-workspace-wayland kactivitymanagerd waybar xfce4-panel openbox)
+        plasma-desktop plasma-workspace-wayland kactivitymanagerd tesseract-ocr tesseract-ocr-eng
+        waybar xfce4-panel openbox)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
 # A newcomer's fresh machine, made and entered by the tests.

@@ -1,6 +1,7 @@
 #include "window/qt/fm_pesan.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
@@ -182,7 +183,36 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
 
     Load();
     move(screen()->availableGeometry().center() - rect().center());
+    if (OnX11()) {
+        // Qt 6.4 takes a new scale that X programs are told (Xft/DPI) for the screen's, but
+        // leaves the window's pixels and shape as they were. Queued: the screen tells its new
+        // geometry after the signal.
+        connect(screen(), &QScreen::logicalDotsPerInchChanged, this, &FmPesan::FitToNewScale,
+                Qt::QueuedConnection);
+    }
     TxtPesan->setFocus();
+}
+
+// The window keeps its middle where it was on the screen. Moved, the X window takes its size in
+// the new pixels; the shape is given again, and the picture drawn again, in them, into a backing
+// store of that size (Qt resizes it only when the window's size changes).
+void FmPesan::FitToNewScale() {
+    const qreal scale = devicePixelRatio();
+    const QPointF half_size = QPointF(width(), height()) / 2;
+    const QPointF middle = (QPointF(pos()) + half_size) * fitted_scale_ / scale;
+    fitted_scale_ = scale;
+    move((middle - half_size).toPoint());
+    const QRegion shape = mask();
+    clearMask();
+    setMask(shape);
+    if (QBackingStore* const store = backingStore()) {
+        store->resize(size());
+    }
+    update();
+    // Their old pixels went with the old store.
+    for (QWidget* const child : findChildren<QWidget*>()) {
+        child->update();
+    }
 }
 
 QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,

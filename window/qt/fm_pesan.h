@@ -37,6 +37,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
 
   private slots:
     void Timer1Fired();
+    void FitToNewScale();
 
   private:
     void Load();
@@ -67,6 +68,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     ClickArea* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // The device pixel ratio the window last fitted its place and shape to.
+    qreal fitted_scale_ = devicePixelRatio();
     // Where the window was last shown, as the program asked for it.
     QPoint place_asked_;
     // Where in the window the press that may move it caught it, while its button is held.

@@ -10,7 +10,8 @@ GNOME's settings daemon for X programs, and the tests' own extension, which turn
 mode. The shell then answers org.gnome.Shell.Eval: the session reads the shell's own lists
 there, the dash's icons, the overview's window previews and the window switcher's items, and
 what the shell keeps of every window (its place, the keyboard, the stacking, the task list).
-The panels of the others are read as a screen reader reads them, over AT-SPI.
+The panels of the others are read as a screen reader reads them, over AT-SPI, and KWin's
+window switcher as the user reads it, from the screen (OCR).
 """
 import json
 import os
@@ -103,9 +104,12 @@ class GnomeShell(Mutter):
     keeps_lists = True
     scales_x11 = True
 
-    def __init__(self, *args, **options):
+    def __init__(self, *args, settings_daemon=True, **options):
+        """SETTINGS_DAEMON False: GNOME's settings daemon for X programs waits for
+        start_settings_daemon(), as if it came after them."""
         super().__init__(*args, **options)
         self._bus = None
+        self._settings_daemon = settings_daemon
 
     def start(self):
         # A home of the session's own for every program in it, those the bus starts too, with
@@ -181,13 +185,14 @@ class GnomeShell(Mutter):
     def _ready(self):
         if not wait_until(self._answers, 30):
             raise SessionError(f"gnome-shell does not answer Eval: {self.last_words()}")
-        self._start_settings_daemon()
+        if self._settings_daemon:
+            self.start_settings_daemon()
         # It opens in the overview.
         self.eval("Main.overview.hide(); true")
         if not wait_until(lambda: self.eval("Main.overview.visible") is False, 10):
             raise SessionError("gnome-shell's overview does not close")
 
-    def _start_settings_daemon(self):
+    def start_settings_daemon(self):
         """GNOME's settings daemon for X programs, as a GNOME session starts it beside Xwayland:
         it tells them the scale and the fonts' settings (XSETTINGS, and Xft.dpi)."""
         daemon = "/usr/libexec/gsd-xsettings"
@@ -207,8 +212,8 @@ class GnomeShell(Mutter):
         except SessionError:
             return False
 
-    def eval(self, javascript):
-        """The value of the shell's JavaScript, as the shell gives it (JSON)."""
+    def _call(self, name, path, method, arguments, answer):
+        """A method of one of the session's services on its bus, and what it answers."""
         if self._bus is None:
             self._bus = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
@@ -219,25 +224,60 @@ class GnomeShell(Mutter):
             )
             self.later(self._bus.close_sync, None)
         try:
-            ok, text = self._bus.call_sync(
-                "org.gnome.Shell",
-                "/org/gnome/Shell",
-                "org.gnome.Shell",
-                "Eval",
-                GLib.Variant("(s)", (javascript,)),
-                GLib.VariantType("(bs)"),
+            return self._bus.call_sync(
+                name,
+                path,
+                name,
+                method,
+                arguments,
+                GLib.VariantType(answer),
                 Gio.DBusCallFlags.NONE,
                 10000,
                 None,
             ).unpack()
         except GLib.Error as error:
-            raise SessionError(f"gnome-shell's Eval: {error.message}") from error
+            raise SessionError(f"{name}.{method}: {error.message}") from error
+
+    def eval(self, javascript):
+        """The value of the shell's JavaScript, as the shell gives it (JSON)."""
+        ok, text = self._call(
+            "org.gnome.Shell",
+            "/org/gnome/Shell",
+            "Eval",
+            GLib.Variant("(s)", (javascript,)),
+            "(bs)",
+        )
         if not ok:
             raise SessionError(f"gnome-shell's Eval failed: {text}")
         try:
             return json.loads(text) if text else None
         except json.JSONDecodeError as error:
             raise SessionError(f"gnome-shell's Eval gave {text!r}") from error
+
+    def set_scale(self, scale):
+        """The output's scale, set as GNOME's display settings set it while the session runs
+        (for this session alone, as a trial that asks for no confirmation)."""
+        serial, monitors, logical, _ = self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "GetCurrentState",
+            None,
+            "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})",
+        )
+        # The one monitor, named by its connector, and its mode now.
+        (((connector, *_), modes, _),) = monitors
+        mode = next(m[0] for m in modes if m[6].get("is-current"))
+        ((x, y, _, transform, primary, _, _),) = logical
+        scaled = [(x, y, float(scale), transform, primary, [(connector, mode, {})])]
+        temporary = 1
+        self._call(
+            "org.gnome.Mutter.DisplayConfig",
+            "/org/gnome/Mutter/DisplayConfig",
+            "ApplyMonitorsConfig",
+            GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, temporary, scaled, {})),
+            "()",
+        )
+        self.scale = scale
 
     # -- What the shell keeps of windows. --------------------------------------------------------
 
@@ -358,13 +398,15 @@ def x_settings(x11):
 class Plasma(KWin):
     """KDE Plasma: KWin with Plasma's shell (plasmashell: its panel and task manager), started as
     a Plasma session starts them, the activity manager first. The task manager is read as a
-    screen reader reads it, over AT-SPI."""
+    screen reader reads it, over AT-SPI; KWin's window switcher, which tells nothing over AT-SPI,
+    as the user reads it, from the screen."""
 
     kind = "plasma"
 
     def start(self):
         # A home of the session's own for every program in it, those the bus starts too.
         _in_private_namespaces(self)
+        self.require("tesseract", "convert")
         home = pathlib.Path("/tmp/home-desktop")
         home.mkdir()
         self.env["HOME"] = str(home)
@@ -398,14 +440,110 @@ class Plasma(KWin):
         return _centred_in(window.geometry, self.work_area())
 
     def shell_lists(self):
-        """{"task manager": [its buttons' names]}: the task manager's entries as a screen
-        reader finds them, each named by its window's title (with the panel's other buttons)."""
+        """{"task manager": [its buttons' names], "window switcher": [its entries' captions]}:
+        the task manager's entries as a screen reader finds them, each named by its window's
+        title (with the panel's other buttons); the switcher's as the screen shows them."""
         buttons = [
             found.name
             for found in self.accessibility.objects(self.shell.pid)
             if found.role == "push button"
         ]
-        return {"task manager": buttons}
+        return {"task manager": buttons, "window switcher": self.switcher_captions()}
+
+    def switcher_captions(self):
+        """The captions KWin's window switcher shows, opened as a user opens it, Alt held and Tab
+        pressed, and closed with Escape before Alt is let go, which switches to no window.
+        Breeze's switcher is a strip down the screen's left edge with a row for each window: a
+        thumbnail (blank, with software painting), the window's icon and its caption, read
+        with Tesseract's OCR."""
+        self.input("keydown", "alt", "key", "Tab")
+        try:
+            seen = []
+            strip = wait_until(lambda: self._switcher_shown(seen), 30)
+            if not strip:
+                raise SessionError("Alt+Tab opened no window switcher")
+            captions = self._captions(strip)
+            # A misread caption would pass for a window left out.
+            known = {w.title for w in self.listed()}
+            misread = [caption for caption in captions if caption not in known]
+            if misread:
+                raise SessionError(f"the window switcher's {misread} are no window's captions")
+            return captions
+        finally:
+            self.input("key", "Escape", "keyup", "alt")
+            if not wait_until(lambda: self._foot(self._strip()) == {self.backdrop.upper()}, 30):
+                raise SessionError("the window switcher did not close after Escape")
+
+    def _strip(self):
+        """A screenshot of the strip down the screen's left edge where the switcher shows, 15% of
+        the screen wide (the whole screen is slow to take on a busy machine)."""
+        width, height = self.size
+        path = self.folder / "window-switcher.png"
+        subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width * 15 // 100}x{height}+0+0", str(path)],
+            check=True,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            env=self.environment({"DISPLAY": self.nested_display}),
+        )
+        return path
+
+    def _foot(self, strip):
+        """The colours across the strip's foot, below the switcher's rows and above the panel."""
+        width, height = self.size
+        across = width * 15 // 100
+        y = height - 60 * self.scale
+        pixels = " ".join(
+            f"%[hex:p{{{x},{y}}}]" for x in (across // 10, across // 2, across * 9 // 10)
+        )
+        done = subprocess.run(
+            ["convert", str(strip), "-format", pixels, "info:"],
+            capture_output=True,
+            text=True,
+            check=True,
+        )
+        return set(done.stdout.split())
+
+    def _switcher_shown(self, seen):
+        """The strip once the switcher covers the backdrop there, of one colour across its foot,
+        the same in two screenshots in a row (it fades in)."""
+        strip = self._strip()
+        colours = self._foot(strip)
+        seen.append(colours)
+        shown = len(colours) == 1 and colours != {self.backdrop.upper()}
+        return strip if shown and seen[-2:] == [colours, colours] else None
+
+    def _captions(self, strip):
+        # Right of the icons; in black, without the fading copy the switcher draws beneath.
+        left = 40 * self.scale
+        picture = subprocess.run(
+            [
+                "convert",
+                str(strip),
+                "-crop",
+                f"+{left}+0",
+                "+repage",
+                "-colorspace",
+                "Gray",
+                # Smooth, larger letters, then black and white: OCR misread blocky ones.
+                "-filter",
+                "Lanczos",
+                "-resize",
+                "400%",
+                "-threshold",
+                "50%",
+                "png:-",
+            ],
+            capture_output=True,
+            check=True,
+        ).stdout
+        done = subprocess.run(
+            ["tesseract", "stdin", "stdout", "--psm", "6"],
+            input=picture,
+            capture_output=True,
+            check=True,
+        )
+        return [line.strip() for line in done.stdout.decode().splitlines() if line.strip()]
 
 
 Sessions.register("gnome-shell", GnomeShell)

@@ -99,7 +99,7 @@ class Desktop:
 
 
 GNOME_SHELL_LISTS = ("dash", "window switcher", "overview")
-PLASMA_LISTS = ("task manager",)
+PLASMA_LISTS = ("task manager", "window switcher")
 WAYBAR_LISTS = ("taskbar",)
 X11_PANEL_LISTS = ("window buttons",)
 SHELL_NAMES = {

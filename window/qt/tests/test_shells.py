@@ -1,6 +1,6 @@
 """The program in the lists a desktop's shell shows the user (GNOME Shell's dash, window
-switcher and overview, Plasma's task manager, waybar's taskbar on sway, xfce4-panel's window
-buttons on openbox), read from the shell itself beside a control window that is in them, so
+switcher and overview, Plasma's task manager and KWin's window switcher, waybar's taskbar on
+sway, xfce4-panel's window buttons on openbox), read from the shell itself beside a control window that is in them, so
 that a test that cannot see an entry cannot pass; where the window opens; and the announcement,
 which keeps its own entries on purpose: while the window is hidden, the box is what the user
 must find. The cases are desktop_table.py's shells; where the program chooses the platform
@@ -31,7 +31,8 @@ def entries(session, until):
         seen.update(session.shell_lists())
         return until(seen)
 
-    wait_until(read, 15, every=0.5)
+    # One read opens Plasma's switcher and takes its picture: seconds on a busy machine.
+    wait_until(read, 30, every=0.5)
     return seen
 
 

@@ -1,0 +1,141 @@
+"""GNOME Shell through Xwayland, where X programs are told an output scale of 2 only after the
+program started: the user sets it in GNOME's settings while the window shows, or while it is
+hidden until the alarm, and the window becomes 826 x 584, each pixel of the picture a square of
+four, its middle where it was, and works there; or GNOME's settings daemon for X programs starts
+only after the program, whose Qt never hears of it, and the window stays as it opened, one
+pixel a pixel, centred."""
+import pytest
+
+from desktop_table import WINDOW_SIZE
+from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
+from pesan_e2e.clock import FakedClock
+from pesan_e2e.desktops import DesktopProgram
+
+# mutter lets the user scale an output by 2 where that leaves at least 800 x 480.
+SCREEN = (1600, 1000)
+SCALE = 2
+
+# (how the scale comes, while the window is hidden, whether the window follows it)
+CASES = [
+    pytest.param("settings", False, True, id="scale_set_while_it_shows"),
+    pytest.param("settings", True, True, id="scale_set_while_it_is_hidden"),
+    pytest.param("daemon", False, False, id="settings_daemon_after_the_program"),
+]
+
+
+def middle(window):
+    """Twice the middle of the window on the screen (whole pixels, whatever its size)."""
+    place = window.geometry
+    return None if place is None else (2 * place.left + place.width, 2 * place.top + place.height)
+
+
+def near(seen, wanted):
+    return seen is not None and all(abs(a - b) <= 2 for a, b in zip(seen, wanted))
+
+
+@pytest.mark.private_namespaces
+@pytest.mark.parametrize(("late", "hidden", "followed"), CASES)
+def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools, record):
+    session = sessions.start(
+        "gnome-shell",
+        xwayland=True,
+        scale=SCALE if late == "daemon" else 1,
+        size=SCREEN,
+        backdrop="ff00ff",
+        settings_daemon=late != "daemon",
+    )
+    # As a user starts it: the program chooses Xwayland.
+    session.env.pop("QT_QPA_PLATFORM", None)
+    session.unset.add("QT_QPA_PLATFORM")
+    told = session.x_settings().get("Gdk/WindowScalingFactor", 1)
+    assert told == 1, f"X programs are told a scale of {told} already"
+
+    step("the program starts while X programs are told no scale: one pixel a pixel, centred")
+    pesan = DesktopProgram(session, tools.program)
+    clock = FakedClock(record.folder)
+    clock.set("2026-03-09 14:40:00")
+    pesan.start(faked_clock=clock, dpi=96)
+    window = pesan.window()
+    assert wait_until(
+        lambda: window.size == WINDOW_SIZE, 10
+    ), f"the window is {window.size}, not {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}"
+    assert wait_until(
+        lambda: session.is_centred(window), 5
+    ), f"the window is at {window.origin}, not centred in {session.work_area()}"
+    opened = middle(window)
+
+    if hidden:
+        step("the user sets an alarm for 14:41: the window hides")
+        pesan.click_on("TxtPesan")
+        pesan.type("Rapat jam tiga")
+        pesan.click_on("TxtWaktu")
+        pesan.press("ctrl+a")
+        pesan.type("14:41")
+        pesan.click_on("TbStart")
+        assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
+
+    if late == "daemon":
+        step("GNOME's settings daemon for X programs starts: it tells them the scale of 2")
+        session.start_settings_daemon()
+    else:
+        step(
+            "the user sets the output's scale to 2, which GNOME's settings daemon tells X programs"
+        )
+        session.set_scale(SCALE)
+    assert wait_until(
+        lambda: session.x_settings().get("Gdk/WindowScalingFactor") == SCALE, 20
+    ), f"X programs are told {session.x_settings()}"
+
+    if hidden:
+        step("at 14:41 the announcement comes; Enter dismisses it, and the window comes back")
+        clock.set("2026-03-09 14:40:57")
+        assert pesan.box("Announcement", 20), "no announcement came at the minute"
+        pesan.press("Return")
+        assert pesan.shown(10), "the window did not come back after Enter"
+        window = pesan.window()
+
+    if followed:
+        pesan.dpi = 96 * SCALE
+        size = tuple(n * SCALE for n in WINDOW_SIZE)
+        step(f"the window is {size[0]} x {size[1]}, its middle where it was")
+        check_later(
+            wait_until(lambda: window.size == size, 20),
+            f"the window is {window.size}, not {size[0]} x {size[1]}",
+        )
+    else:
+        step("Qt never hears of the daemon: the window stays as it opened")
+        check_later(
+            not wait_until(lambda: window.size != WINDOW_SIZE, 5),
+            f"the window became {window.size}: Qt follows a late settings daemon now (update"
+            " the docs' GNOME Shell paragraph)",
+        )
+    check_later(
+        wait_until(lambda: near(middle(window), opened), 10),
+        f"the window is {window.geometry}, its middle no longer where it opened, centred in"
+        f" {session.work_area()}",
+    )
+
+    step(
+        "the screen shows the picture"
+        + (", each of its pixels a square of four" if followed else ", one pixel a pixel")
+    )
+    session.input("mousemove", 0, 0)  # mutter draws the pointer into its screen
+    # Back after the announcement, Start has the keyboard, and shows its ring.
+    ring = "TbStart" if hidden else None
+    wait_until(lambda: pesan.shows_picture(window.origin, ring), 20)
+    shown = pesan.shows_picture(window.origin, ring)
+    check_later(shown, f"the screen differs from the picture: {shown.report}")
+    if not followed:
+        note(f"the window stays {window.geometry}")
+        return
+
+    step("its controls are where the picture shows them")
+    if not hidden:
+        pesan.click_on("TxtPesan")
+        check_later(
+            wait_until(lambda: pesan.accessible("TxtPesan").focused, 10),
+            "a click on the message field gave it no caret",
+        )
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
