@@ -25,7 +25,7 @@ from pesan_e2e.processes import Process
 from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Session, SessionError, Sessions
 from pesan_e2e.waiting import wait_until
-from pesan_e2e.x11 import X11, Window as X11Window
+from pesan_e2e.x11 import X11, RootMessages, Window as X11Window
 
 # What a session may let the test see:
 #   focus     which window has the keyboard
@@ -35,7 +35,10 @@ from pesan_e2e.x11 import X11, Window as X11Window
 #   boxes     the place and size of windows other than the program's
 #   floating  whether a window floats (on a tiling compositor)
 #   moving    whether the compositor has begun to move a window for the user
-SIGHTS = frozenset({"focus", "taskbar", "switcher", "stacking", "boxes", "floating", "moving"})
+#   requests  what a window asks the window manager for (through Xwayland: requests())
+SIGHTS = frozenset(
+    {"focus", "taskbar", "switcher", "stacking", "boxes", "floating", "moving", "requests"}
+)
 
 
 class Listed(NamedTuple):
@@ -212,6 +215,8 @@ class DesktopSession(Session):
     keeps_lists = False
     # Its session tells X programs the output's scale.
     scales_x11 = False
+    # Its window manager answers a request for frame extents in turn (x11.RootMessages).
+    answers_in_turn = False
 
     def __init__(
         self, record, tools, xwayland=False, scale=1, size=(1280, 800), backdrop="000000", **options
@@ -329,13 +334,13 @@ class DesktopSession(Session):
         if not wait_until(answers, 30):
             raise SessionError(f"{self.kind}'s Xwayland at {self.env['DISPLAY']} does not answer")
 
-    def _connect_x11(self):
+    def _connect_x11(self, connection=X11):
         # python-xlib reads the authority file from the test's own environment.
         saved = os.environ.get("XAUTHORITY")
         try:
             if "XAUTHORITY" in self.env:
                 os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
-            return X11(self.env["DISPLAY"])
+            return connection(self.env["DISPLAY"])
         finally:
             if saved is None:
                 os.environ.pop("XAUTHORITY", None)
@@ -387,7 +392,7 @@ class DesktopSession(Session):
     def tells(self):
         if not self.xwayland:
             return self._native_sights
-        tells = {"focus", "boxes"}
+        tells = {"focus", "boxes", "requests"}
         if self.kind != "sway":
             # sway keeps no task list, and its Xwayland drops the state asking to be out of one.
             tells.add("taskbar")
@@ -412,6 +417,11 @@ class DesktopSession(Session):
             return None if found is None else DesktopX11Window(self, self.x11, found.id)
         listed = next((w for w in self.listed() if w.title == title), None)
         return None if listed is None else CompositorWindow(self, listed.id)
+
+    def requests(self):
+        """The requests X clients send the window manager from now on, as a context
+        (x11.RootMessages)."""
+        return self._connect_x11(RootMessages)
 
     def x11_window(self, title):
         """An X client's window (a helper's, through Xwayland) whatever the program runs on."""
@@ -503,6 +513,7 @@ class DesktopSession(Session):
 class Mutter(DesktopSession):
     kind = "mutter"
     command = "mutter"
+    answers_in_turn = True
 
     def _start_compositor(self):
         width, height = self.size

@@ -272,17 +272,17 @@ class GnomeShell(Mutter):
             None,
             "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})",
         )
-        ((spec, modes, _),) = monitors
+        # The one monitor, named by its connector, and its mode now.
+        (((connector, *_), modes, _),) = monitors
         mode = next(m[0] for m in modes if m[6].get("is-current"))
         ((x, y, _, transform, primary, _, _),) = logical
+        scaled = [(x, y, float(scale), transform, primary, [(connector, mode, {})])]
+        temporary = 1
         self._call(
             "org.gnome.Mutter.DisplayConfig",
             "/org/gnome/Mutter/DisplayConfig",
             "ApplyMonitorsConfig",
-            GLib.Variant(
-                "(uua(iiduba(ssa{sv}))a{sv})",
-                (serial, 1, [(x, y, float(scale), transform, primary, [(spec[0], mode, {})])], {}),
-            ),
+            GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, temporary, scaled, {})),
             "()",
         )
         self.scale = scale
@@ -588,10 +588,10 @@ class Plasma(KWin):
         self.input("keydown", "alt", "key", "Tab")
         try:
             seen = []
-            shot = wait_until(lambda: self._switcher_shown(seen), 10)
-            if not shot:
+            strip = wait_until(lambda: self._switcher_shown(seen), 30)
+            if not strip:
                 raise SessionError("Alt+Tab opened no window switcher")
-            captions = self._captions(shot)
+            captions = self._captions(strip)
             # A misread caption would pass for a window left out.
             known = {w.title for w in self.listed()}
             misread = [caption for caption in captions if caption not in known]
@@ -600,38 +600,57 @@ class Plasma(KWin):
             return captions
         finally:
             self.input("key", "Escape", "keyup", "alt")
-            if not wait_until(self._switcher_closed, 10):
+            if not wait_until(lambda: self._foot(self._strip()) == {self.backdrop.upper()}, 30):
                 raise SessionError("the window switcher did not close after Escape")
 
-    def _switcher_foot(self):
-        # Across the strip (15% of the screen wide) below its rows, above the panel.
+    def _strip(self):
+        """A screenshot of the strip down the screen's left edge where the switcher shows, 15% of
+        the screen wide (the whole screen is slow to take on a busy machine)."""
         width, height = self.size
-        strip = width * 15 // 100
+        path = self.folder / "window-switcher.png"
+        subprocess.run(
+            ["import", "-window", "root", "-crop", f"{width * 15 // 100}x{height}+0+0", str(path)],
+            check=True,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            env=self.environment({"DISPLAY": self.nested_display}),
+        )
+        return path
+
+    def _foot(self, strip):
+        """The colours across the strip's foot, below the switcher's rows and above the panel."""
+        width, height = self.size
+        across = width * 15 // 100
         y = height - 60 * self.scale
-        return [(strip // 10, y), (strip // 2, y), (strip * 9 // 10, y)]
+        pixels = " ".join(
+            f"%[hex:p{{{x},{y}}}]" for x in (across // 10, across // 2, across * 9 // 10)
+        )
+        done = subprocess.run(
+            ["convert", str(strip), "-format", pixels, "info:"],
+            capture_output=True,
+            text=True,
+            check=True,
+        )
+        return set(done.stdout.split())
 
     def _switcher_shown(self, seen):
-        """A screenshot of the switcher once its strip covers the backdrop, of one colour across,
+        """The strip once the switcher covers the backdrop there, of one colour across its foot,
         the same in two screenshots in a row (it fades in)."""
-        shot = self.snapshot("window-switcher")
-        colours = {self.pixel(shot, x, y) for x, y in self._switcher_foot()}
+        strip = self._strip()
+        colours = self._foot(strip)
         seen.append(colours)
         shown = len(colours) == 1 and colours != {self.backdrop.upper()}
-        return shot if shown and seen[-2:] == [colours, colours] else None
+        return strip if shown and seen[-2:] == [colours, colours] else None
 
-    def _switcher_closed(self):
-        return self.screen_shows(self.backdrop, self._switcher_foot())
-
-    def _captions(self, shot):
-        width, height = self.size
+    def _captions(self, strip):
         # Right of the icons; in black, without the fading copy the switcher draws beneath.
         left = 40 * self.scale
         picture = subprocess.run(
             [
                 "convert",
-                str(shot),
+                str(strip),
                 "-crop",
-                f"{width * 15 // 100 - left}x{height}+{left}+0",
+                f"+{left}+0",
                 "+repage",
                 "-colorspace",
                 "Gray",

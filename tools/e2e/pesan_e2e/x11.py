@@ -4,6 +4,7 @@ import Xlib.X
 import Xlib.Xatom
 import Xlib.display
 import Xlib.error
+import Xlib.protocol.event
 
 from pesan_e2e.geometry import Placed, Point, Rect
 
@@ -97,6 +98,64 @@ class X11:
         window = self.display.create_resource_object("window", id)
         window.change_property(self.atom("_NET_WM_STRUT_PARTIAL"), Xlib.Xatom.CARDINAL, 32, values)
         self.display.sync()
+
+
+class RootMessages:
+    """The requests that clients send the window manager as messages to the root window, seen
+    from a connection of its own: the server gives them to every client that selects
+    SubstructureNotify there, beside the manager, which redirects. Used as a context."""
+
+    def __init__(self, display_name):
+        self.display = Xlib.display.Display(display_name)
+        self.root = self.display.screen().root
+        self.root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
+        self.display.sync()
+        self._seen = []
+        self._asker = None
+        self._answered = False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.display.close()
+
+    def _read(self):
+        move_resize = self.display.intern_atom("_NET_WM_MOVERESIZE")
+        extents = self.display.intern_atom("_NET_FRAME_EXTENTS")
+        # The round trip reads whatever the server sent before it.
+        self.display.sync()
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type == Xlib.X.ClientMessage and event.client_type == move_resize:
+                self._seen.append((event.window.id, event.data[1][2]))
+            elif event.type == Xlib.X.PropertyNotify and event.atom == extents:
+                self._answered = True
+
+    def asked_to_move(self, id):
+        """Whether the window has asked to be moved by the user (_NET_WM_MOVERESIZE, move)."""
+        self._read()
+        return (id, _NET_WM_MOVERESIZE_MOVE) in self._seen
+
+    def caught_up(self):
+        """Whether the window manager has handled the requests sent before the first call: it
+        answers one for the frame extents of a window of its own in turn (mutter does; KWin and
+        sway do not)."""
+        if self._asker is None:
+            self._asker = self.root.create_window(
+                0, 0, 1, 1, 0, Xlib.X.CopyFromParent, event_mask=Xlib.X.PropertyChangeMask)
+            request = Xlib.protocol.event.ClientMessage(
+                window=self._asker,
+                client_type=self.display.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                data=(32, [0, 0, 0, 0, 0]))
+            self.root.send_event(
+                request,
+                event_mask=Xlib.X.SubstructureRedirectMask | Xlib.X.SubstructureNotifyMask)
+        self._read()
+        return self._answered
+
+
+_NET_WM_MOVERESIZE_MOVE = 8
 
 
 class Window(Placed):

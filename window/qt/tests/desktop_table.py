@@ -37,6 +37,12 @@ class Desktop:
     through     what a click on a keyed-out pixel reaches: "beneath", the window beneath (the
                 compositor takes the input region from the surface); "x11", through Xwayland an
                 X window beneath but never a Wayland one; "nothing"
+    after_move  what the click on a keyed-out pixel right after a click on the drawing, which
+                asked the compositor for a move, reaches: "the-same", what any click there
+                reaches; "nothing-once", nothing, and the click after it what any reaches
+                (mutter through Xwayland: its move keeps the click's release from Xwayland,
+                which then drops the next press); "unseen", the session cannot tell that the
+                program asked
     right_drag  what a drag with the right button, which the program follows itself, does:
                 "moves"; or "is-centred", not followed: the compositor puts an X window that
                 moves itself back in the centre (the window then stays or goes there)
@@ -62,6 +68,7 @@ class Desktop:
     placed: str
     back: str
     through: str
+    after_move: str
     right_drag: str
     task_list: str
     switcher: str
@@ -105,31 +112,31 @@ SHELL_NAMES = {
 # fmt: off
 DESKTOPS = [
     Desktop("mutter", "wayland", placed="compositor", back="new", through="beneath",
-            right_drag="moves", task_list="unseen", switcher="unseen", boxes=False,
-            floating=False, buttons=4),
+            after_move="unseen", right_drag="moves", task_list="unseen", switcher="unseen",
+            boxes=False, floating=False, buttons=4),
     Desktop("mutter", "xwayland", placed="centred", back="where-it-was", through="x11",
-            right_drag="moves", task_list="left-out", switcher="unseen", boxes=True,
-            floating=False, buttons=1),
+            after_move="nothing-once", right_drag="moves", task_list="left-out",
+            switcher="unseen", boxes=True, floating=False, buttons=1),
     Desktop("gnome-shell", "wayland", placed="compositor", back="new", through="beneath",
-            right_drag="moves", task_list="listed", switcher="listed", boxes=False,
-            floating=False, buttons=4, shell="gnome-shell", lists=GNOME_SHELL_LISTS),
+            after_move="unseen", right_drag="moves", task_list="listed", switcher="listed",
+            boxes=False, floating=False, buttons=4, shell="gnome-shell", lists=GNOME_SHELL_LISTS),
     Desktop("gnome-shell", "xwayland", placed="centred", back="where-it-was", through="x11",
-            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=1, shell="gnome-shell", lists=GNOME_SHELL_LISTS, chosen=True,
-            remarks={"placed": " below the top bar"}),
+            after_move="nothing-once", right_drag="moves", task_list="left-out",
+            switcher="left-out", boxes=True, floating=False, buttons=1, shell="gnome-shell",
+            lists=GNOME_SHELL_LISTS, chosen=True, remarks={"placed": " below the top bar"}),
     Desktop("kwin", "wayland", placed="centred", back="first", through="beneath",
-            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
+            after_move="the-same", right_drag="moves", task_list="left-out", switcher="left-out",
+            boxes=True, floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("kwin", "xwayland", placed="centred", back="where-it-was", through="x11",
-            right_drag="moves", task_list="left-out", switcher="left-out", boxes=True,
-            floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
+            after_move="the-same", right_drag="moves", task_list="left-out", switcher="left-out",
+            boxes=True, floating=False, buttons=4, shell="plasma", lists=PLASMA_LISTS),
     Desktop("sway", "wayland", placed="centred", back="first", through="nothing",
-            right_drag="moves", task_list="none", switcher="none", boxes=True,
-            floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
+            after_move="unseen", right_drag="moves", task_list="none", switcher="none",
+            boxes=True, floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": sway gives the window the click"}),
     Desktop("sway", "xwayland", placed="centred", back="centred", through="nothing",
-            right_drag="is-centred", task_list="none", switcher="none", boxes=True,
-            floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
+            after_move="the-same", right_drag="is-centred", task_list="none", switcher="none",
+            boxes=True, floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": no Wayland window takes it",
                      "task_list": ", and drops the request", "back": ", as above"}),
 ]
@@ -141,8 +148,8 @@ DESKTOPS = [
 # fmt: off
 X11_DESKTOPS = [
     Desktop("openbox", "x11", placed="centred", back="where-it-was", through="beneath",
-            right_drag="moves", task_list="left-out", switcher="unseen", boxes=True,
-            floating=False, buttons=1, shell="xfce4-panel", lists=X11_PANEL_LISTS),
+            after_move="unseen", right_drag="moves", task_list="left-out", switcher="unseen",
+            boxes=True, floating=False, buttons=1, shell="xfce4-panel", lists=X11_PANEL_LISTS),
 ]
 # fmt: on
 
@@ -176,6 +183,12 @@ _THROUGH = {
     "beneath": "the window beneath",
     "x11": "an X window beneath; never a Wayland one",
     "nothing": "nothing",
+}
+
+_AFTER_MOVE = {
+    "the-same": "the same as any",
+    "nothing-once": "nothing; the click after it, as any",
+    "unseen": "not tested",
 }
 
 _TASK_LIST = {
@@ -234,6 +247,11 @@ ROWS = [
     ("on an output scaled by 2", "scale2", _scaled),
     ("the white around the drawing", "white", lambda d: "see-through, no shadow"),
     ("a click on the white reaches", "through", lambda d: _THROUGH[d.through]),
+    (
+        "a click on the white right after a click on the drawing reaches",
+        "after_move",
+        lambda d: _AFTER_MOVE[d.after_move],
+    ),
     ("a drag, left button", "left_drag", lambda d: "moves it"),
     ("a drag, right button", "right_drag", _right_drag),
     ("a quick click", "click", lambda d: "leaves it in place"),

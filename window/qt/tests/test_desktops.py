@@ -136,18 +136,31 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         "x11": "the X window beneath, not the Wayland one",
         "nothing": "no window beneath",
     }[desktop.through]
-    step(f"a click on a keyed-out pixel reaches {reaches}, one on the drawing none")
+    lost = desktop.after_move == "nothing-once"
+    step(
+        f"a click on the drawing reaches none, and two on a keyed-out pixel {reaches}"
+        + (f" ({name} drops the first)" if lost else "")
+    )
     # The backdrops count their presses: the Wayland one, where the user's applications mostly
-    # are, and the X one beneath it (not on sway). After the click on the drawing the user
-    # clicks into the time field, until its caret shows: a window manager's move begun after a
-    # quick click's release may take the next click (mutter through Xwayland). A last click on
-    # the Wayland backdrop, away from the window, reaches it after those before it.
+    # are, and the X one beneath it (not on sway). The click on the drawing is held, as a
+    # user's, until the program has asked the compositor to move the window, where the session
+    # can tell. A last click on the Wayland backdrop, away from the window, reaches it after
+    # those before it.
     before = session.backdrop_presses()
-    pesan.click_picture(opaque)
-    click_into(pesan, "TxtWaktu")
-    pesan.click_picture(keyed)
+    asked = a_click_that_asks_a_move(session, pesan, window, opaque)
+    check_later(asked is not False, "a held click on the drawing asked for no move")
+    check_later(
+        (asked is None) == (desktop.after_move == "unseen"),
+        f"the session {'hides' if asked is None else 'tells'} the move; the table says otherwise",
+    )
+    # Where the window is, found before a click that may cover it.
+    white = pesan.on_screen(keyed)
+    pesan.click_at(white)
+    pesan.click_at(white)
     session.input("mousemove", 20, SCREEN[1] - 20, "click", 1)
-    expected = {"beneath": (1, 0), "x11": (0, 1), "nothing": (0, 0)}[desktop.through]
+    one = {"beneath": (1, 0), "x11": (0, 1), "nothing": (0, 0)}[desktop.through]
+    reached = 1 if lost else 2
+    expected = (one[0] * reached, one[1] * reached)
 
     def presses():
         now = session.backdrop_presses()
@@ -161,7 +174,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     )
     check_later(
         seen == expected,
-        f"of a click on the drawing and one on a keyed-out pixel, {seen[0]} presses reached the"
+        f"of a click on the drawing and two on a keyed-out pixel, {seen[0]} presses reached the"
         f" Wayland window beneath and {seen[1]} the X window; the table expects {expected[0]}"
         f" and {expected[1]}, a click on the drawing none (update the table)",
     )
@@ -363,10 +376,37 @@ def a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque):
         session.input("mouseup", 1)
 
 
+def a_click_that_asks_a_move(session, pesan, window, picture_point):
+    """A left click on the drawing, its button held until the program has asked the compositor
+    to move the window where the session can tell (through Xwayland the program's request, on
+    KWin the move begun): whether it asked, or None where the session cannot tell."""
+    point = pesan.on_screen(picture_point)
+    # In two motions, as a user's pointer comes: sway's Xwayland gives the program no press
+    # until a motion has followed the one that brought the pointer in.
+    session.input("mousemove", point.x - 1, point.y, "mousemove", point.x, point.y)
+    if "requests" in session.tells:
+        with session.requests() as requests:
+            session.input("mousedown", 1)
+            try:
+                asked = wait_until(lambda: requests.asked_to_move(window.id), 10)
+                # Until the window manager has the request too: one that has seen the button
+                # go up first refuses the move (mutter).
+                if asked and session.answers_in_turn:
+                    assert wait_until(requests.caught_up, 10), "the window manager answers no more"
+                return bool(asked)
+            finally:
+                session.input("mouseup", 1)
+    session.input("mousedown", 1)
+    try:
+        return bool(wait_until(lambda: window.moving, 10)) if "moving" in session.tells else None
+    finally:
+        session.input("mouseup", 1)
+
+
 def click_into(pesan, field):
-    """A click into a field, again until its caret shows, as a user clicks: a window manager's
-    move begun after a quick click's release may take the next click (mutter through Xwayland,
-    after a click on the drawing)."""
+    """A click into a field, again until its caret shows, as a user clicks: mutter, through
+    Xwayland, keeps from Xwayland the release of a click that began its move, and Xwayland then
+    drops the next press (after a click on the drawing held long enough to ask for the move)."""
     clicks = []
 
     def takes_the_click():

@@ -1,9 +1,9 @@
-"""GNOME Shell through Xwayland, where X programs are told an output scale of 2 only after the
-program started: the user sets it in GNOME's settings while the window shows, or while it is
+"""GNOME Shell through Xwayland, where X programs are told another output scale after the
+program started: the user sets 2 in GNOME's settings while the window shows, or while it is
 hidden until the alarm, and the window becomes 826 x 584, each pixel of the picture a square of
-four, its middle where it was, and works there; or GNOME's settings daemon for X programs starts
-only after the program, whose Qt never hears of it, and the window stays as it opened, one
-pixel a pixel, centred."""
+four, its middle where it was, and works there (and 413 x 292 again at a scale set back to 1);
+or GNOME's settings daemon for X programs starts only after the program, whose Qt never hears
+of it, and the window stays as it opened, one pixel a pixel, centred."""
 import pytest
 
 from desktop_table import WINDOW_SIZE
@@ -14,13 +14,14 @@ from pesan_e2e.desktops import DesktopProgram
 
 # mutter lets the user scale an output by 2 where that leaves at least 800 x 480.
 SCREEN = (1600, 1000)
-SCALE = 2
 
-# (how the scale comes, while the window is hidden, whether the window follows it)
+# (how the scale comes, while the window is hidden, the scale X programs are told before and
+# after): the window follows a scale set in the settings, and never hears of a late daemon.
 CASES = [
-    pytest.param("settings", False, True, id="scale_set_while_it_shows"),
-    pytest.param("settings", True, True, id="scale_set_while_it_is_hidden"),
-    pytest.param("daemon", False, False, id="settings_daemon_after_the_program"),
+    pytest.param("settings", False, 1, 2, id="scale_set_while_it_shows"),
+    pytest.param("settings", True, 1, 2, id="scale_set_while_it_is_hidden"),
+    pytest.param("settings", False, 2, 1, id="scale_set_back_to_1"),
+    pytest.param("daemon", False, 1, 2, id="settings_daemon_after_the_program"),
 ]
 
 
@@ -34,13 +35,18 @@ def near(seen, wanted):
     return seen is not None and all(abs(a - b) <= 2 for a, b in zip(seen, wanted))
 
 
+def sized(scale):
+    return tuple(n * scale for n in WINDOW_SIZE)
+
+
 @pytest.mark.private_namespaces
-@pytest.mark.parametrize(("late", "hidden", "followed"), CASES)
-def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools, record):
+@pytest.mark.parametrize(("late", "hidden", "before", "after"), CASES)
+def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, tools, record):
+    followed = late == "settings"
     session = sessions.start(
         "gnome-shell",
         xwayland=True,
-        scale=SCALE if late == "daemon" else 1,
+        scale=after if late == "daemon" else before,
         size=SCREEN,
         backdrop="ff00ff",
         settings_daemon=late != "daemon",
@@ -49,17 +55,17 @@ def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools,
     session.env.pop("QT_QPA_PLATFORM", None)
     session.unset.add("QT_QPA_PLATFORM")
     told = session.x_settings().get("Gdk/WindowScalingFactor", 1)
-    assert told == 1, f"X programs are told a scale of {told} already"
+    assert told == before, f"X programs are told a scale of {told}, not {before}"
 
-    step("the program starts while X programs are told no scale: one pixel a pixel, centred")
+    step(f"the program starts while X programs are told a scale of {before}: it opens centred")
     pesan = DesktopProgram(session, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
-    pesan.start(faked_clock=clock, dpi=96)
+    pesan.start(faked_clock=clock, dpi=96 * before)
     window = pesan.window()
     assert wait_until(
-        lambda: window.size == WINDOW_SIZE, 10
-    ), f"the window is {window.size}, not {WINDOW_SIZE[0]} x {WINDOW_SIZE[1]}"
+        lambda: window.size == sized(before), 10
+    ), f"the window is {window.size}, not {' x '.join(map(str, sized(before)))}"
     assert wait_until(
         lambda: session.is_centred(window), 5
     ), f"the window is at {window.origin}, not centred in {session.work_area()}"
@@ -76,15 +82,13 @@ def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools,
         assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
 
     if late == "daemon":
-        step("GNOME's settings daemon for X programs starts: it tells them the scale of 2")
+        step(f"GNOME's settings daemon for X programs starts: it tells them a scale of {after}")
         session.start_settings_daemon()
     else:
-        step(
-            "the user sets the output's scale to 2, which GNOME's settings daemon tells X programs"
-        )
-        session.set_scale(SCALE)
+        step(f"the user sets the output's scale to {after}; GNOME's settings daemon tells it")
+        session.set_scale(after)
     assert wait_until(
-        lambda: session.x_settings().get("Gdk/WindowScalingFactor") == SCALE, 20
+        lambda: session.x_settings().get("Gdk/WindowScalingFactor") == after, 20
     ), f"X programs are told {session.x_settings()}"
 
     if hidden:
@@ -96,17 +100,16 @@ def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools,
         window = pesan.window()
 
     if followed:
-        pesan.dpi = 96 * SCALE
-        size = tuple(n * SCALE for n in WINDOW_SIZE)
-        step(f"the window is {size[0]} x {size[1]}, its middle where it was")
+        pesan.dpi = 96 * after
+        step(f"the window is {' x '.join(map(str, sized(after)))}, its middle where it was")
         check_later(
-            wait_until(lambda: window.size == size, 20),
-            f"the window is {window.size}, not {size[0]} x {size[1]}",
+            wait_until(lambda: window.size == sized(after), 20),
+            f"the window is {window.size}, not {' x '.join(map(str, sized(after)))}",
         )
     else:
         step("Qt never hears of the daemon: the window stays as it opened")
         check_later(
-            not wait_until(lambda: window.size != WINDOW_SIZE, 5),
+            not wait_until(lambda: window.size != sized(before), 5),
             f"the window became {window.size}: Qt follows a late settings daemon now (update"
             " the docs' GNOME Shell paragraph)",
         )
@@ -118,7 +121,7 @@ def test_the_scale_told_after_the_start(late, hidden, followed, sessions, tools,
 
     step(
         "the screen shows the picture"
-        + (", each of its pixels a square of four" if followed else ", one pixel a pixel")
+        + (", each of its pixels a square of four" if pesan.dpi == 192 else ", one pixel a pixel")
     )
     session.input("mousemove", 0, 0)  # mutter draws the pointer into its screen
     # Back after the announcement, Start has the keyboard, and shows its ring.

@@ -31,7 +31,8 @@ def entries(session, until):
         seen.update(session.shell_lists())
         return until(seen)
 
-    wait_until(read, 15, every=0.5)
+    # One read opens Plasma's switcher and takes its picture: seconds on a busy machine.
+    wait_until(read, 30, every=0.5)
     return seen
 
 
