@@ -138,9 +138,20 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     seen = entries(session, box_listed)
     check_later(box_listed(seen), f"the announcement is not in every list: {seen}")
 
-    step("Enter dismisses it, the window comes back; the close area ends the program")
+    step("Enter dismisses it, the window comes back in front with the keyboard; the close area ends"
+         " the program")
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
-    pesan.window()
+    window = pesan.window()
+    # Listed is not yet shown: GNOME Shell lists a new Wayland window, hidden where it first put
+    # it, until its first frame; only then does it place it and give it the keyboard. A click
+    # before that goes to the window beneath.
+    assert wait_until(lambda: window.has_focus, 20), "the window came back without the keyboard"
+    if desktop.mode != "x11":
+        # On X alone the panel's own window stays above every other.
+        check_later(
+            wait_until(lambda: window.frontmost, 10), "the window came back beneath another"
+        )
+    note(f"{name} brought it back at {window.origin}")
     pesan.click_on("Label1")
     pesan.ends_with(0)
