@@ -47,8 +47,9 @@ const {Meta} = imports.gi;
 const switched = imports.ui.altTab.getWindows(null);
 (global.get_window_actors().map(a => a.meta_window)
     .filter(w => w && !w.minimized && !w.is_override_redirect())
-    // Until its first frame a window has no place yet.
-    .filter(w => w.get_frame_rect().width > 0)
+    // Until its first frame a window has no place yet; a new Wayland window, hidden until then,
+    // has one already, where the shell first put it, not where it will show.
+    .filter(w => w.get_frame_rect().width > 0 && !w.is_hidden())
     .map(w => {
         const f = w.get_frame_rect(), c = w.frame_rect_to_client_rect(f);
         const x11 = w.get_client_type() === Meta.WindowClientType.X11;

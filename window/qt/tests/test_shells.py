@@ -143,9 +143,6 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
     window = pesan.window()
-    # Listed is not yet shown: GNOME Shell lists a new Wayland window, hidden where it first put
-    # it, until its first frame; only then does it place it and give it the keyboard. A click
-    # before that goes to the window beneath.
     assert wait_until(lambda: window.has_focus, 20), "the window came back without the keyboard"
     if desktop.mode != "x11":
         # On X alone the panel's own window stays above every other.
