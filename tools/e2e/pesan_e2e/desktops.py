@@ -521,6 +521,14 @@ class Mutter(DesktopSession):
             MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
             MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale),
         )
+        # No key repeat: on a busy machine a key's release may come late enough for its client
+        # to repeat it.
+        settings = pathlib.Path("/tmp/mutter-config/glib-2.0/settings")
+        settings.mkdir(parents=True)
+        (settings / "keyfile").write_text(
+            "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n"
+        )
+        env.update(GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME="/tmp/mutter-config")
         process = _spawn_raw(
             self, ["mutter", "--nested", "--wayland", "--wayland-display", self.socket], env
         )
@@ -558,6 +566,10 @@ class KWin(DesktopSession):
         # grant; it must keep its name.
         pathlib.Path("/tmp/kwin").mkdir()
         shutil.copy("/usr/bin/kwin_wayland", "/tmp/kwin/kwin_wayland")
+        # A home of the session's own, with no key repeat (as on mutter).
+        config = pathlib.Path(self.env.setdefault("HOME", "/tmp/home-desktop")) / ".config"
+        config.mkdir(parents=True, exist_ok=True)
+        (config / "kcminputrc").write_text("[Keyboard]\nKeyRepeat=nothing\n")
         width, height = self.size
         # Software painting: the nested X server has no GPU. No screen locker: it breaks after a
         # few idle minutes in a session like this. Its width and height are logical pixels.
@@ -695,6 +707,8 @@ class Sway(DesktopSession):
             f"output * bg #{self.backdrop} solid_color\n"
             f"output X11-1 mode {width}x{height} scale {self.scale}\n"
             'for_window [app_id="^pesan-backdrop$"] border none\n'
+            # No key repeat (as on mutter).
+            "input type:keyboard repeat_rate 0\n"
         )
         config.chmod(0o644)
         return _spawn_raw(

@@ -12,6 +12,9 @@ there, the dash's icons, the overview's window previews and the window switcher'
 what the shell keeps of every window (its place, the keyboard, the stacking, the task list).
 The panels of the others are read as a screen reader reads them, over AT-SPI, and KWin's
 window switcher as the user reads it, from the screen (OCR).
+
+"gnome-shell-seat" is GNOME Shell on mutter's own backend instead, headless, for the keyboard
+alone: its keys enter mutter's seat as a keyboard's do.
 """
 import json
 import os
@@ -19,6 +22,7 @@ import pathlib
 import shutil
 import struct
 import subprocess
+import time
 
 import gi
 import pytest
@@ -121,7 +125,8 @@ class GnomeShell(Mutter):
         settings = home / ".config/glib-2.0/settings"
         settings.mkdir(parents=True)
         # No welcome tour, and no banner saying that the screen cannot lock, over the windows;
-        # no overview opened by the pointer in the top left corner.
+        # no overview opened by the pointer in the top left corner. No key repeat: on a busy
+        # machine a key's release may come late enough for its client to repeat it.
         (settings / "keyfile").write_text(
             "[org/gnome/shell]\n"
             f"enabled-extensions=['{EXTENSION_UUID}']\n"
@@ -133,6 +138,8 @@ class GnomeShell(Mutter):
             "enable-hot-corners=false\n"
             "[org/gnome/desktop/notifications]\n"
             "show-banners=false\n"
+            "[org/gnome/desktop/peripherals/keyboard]\n"
+            "repeat=false\n"
         )
         self.env.update(self._home_env())
         super().start()
@@ -212,8 +219,9 @@ class GnomeShell(Mutter):
         except SessionError:
             return False
 
-    def _call(self, name, path, method, arguments, answer):
-        """A method of one of the session's services on its bus, and what it answers."""
+    def _call(self, name, path, method, arguments, answer, interface=None):
+        """A method of one of the session's services on its bus (of its interface NAME unless
+        told another), and what it answers."""
         if self._bus is None:
             self._bus = Gio.DBusConnection.new_for_address_sync(
                 self.env["DBUS_SESSION_BUS_ADDRESS"],
@@ -227,7 +235,7 @@ class GnomeShell(Mutter):
             return self._bus.call_sync(
                 name,
                 path,
-                name,
+                interface or name,
                 method,
                 arguments,
                 GLib.VariantType(answer),
@@ -236,7 +244,7 @@ class GnomeShell(Mutter):
                 None,
             ).unpack()
         except GLib.Error as error:
-            raise SessionError(f"{name}.{method}: {error.message}") from error
+            raise SessionError(f"{interface or name}.{method}: {error.message}") from error
 
     def eval(self, javascript):
         """The value of the shell's JavaScript, as the shell gives it (JSON)."""
@@ -343,6 +351,127 @@ class GnomeShell(Mutter):
             self.input("key", "Escape", "keyup", "alt")
             wait_until(lambda: self.eval(_SWITCHER) is None, 10)
         return lists
+
+
+class GnomeShellSeat(GnomeShell):
+    """GNOME Shell on mutter's own backend, as a GNOME session runs it, headless on a virtual
+    monitor: the keys enter mutter's seat from its virtual keyboard (RemoteDesktop), the way a
+    keyboard's keys do, where the nested shell gets them from the nested X server (whose
+    switcher, left with Escape while Alt is held, goes on telling its clients Alt held). The
+    keyboard alone: it has no pointer for the test."""
+
+    kind = "gnome-shell-seat"
+    _REMOTE = "org.gnome.Mutter.RemoteDesktop"
+
+    def __init__(self, *args, scale=1, **options):
+        if scale != 1:
+            raise SessionError("the headless shell's monitor is not scaled")
+        super().__init__(*args, **options)
+        self._keyboard = None
+
+    def _start_compositor(self):
+        self._private_machine()
+        width, height = self.size
+        command = ["gnome-shell", "--headless", "--wayland", "--wayland-display", self.socket]
+        process = _spawn_raw(
+            self,
+            [*command, "--virtual-monitor", f"{width}x{height}"],
+            self.compositor_env(**self._home_env()),
+        )
+        authority = wait_until(
+            lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
+        )
+        if not authority:
+            raise SessionError(f"gnome-shell started no Xwayland: {self.last_words()}")
+        self.env["XAUTHORITY"] = str(authority[0])
+        self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland")
+        return process
+
+    def _ready(self):
+        super()._ready()
+        (self._keyboard,) = self._call(
+            self._REMOTE, "/org/gnome/Mutter/RemoteDesktop", "CreateSession", None, "(o)"
+        )
+        self._remote("Start")
+        # The seat drops the virtual keyboard's first key, the one that brings it in: a Shift,
+        # before any window.
+        self.input("key", "shift")
+
+    def _remote(self, method, arguments=None):
+        return self._call(
+            self._REMOTE, self._keyboard, method, arguments, "()", f"{self._REMOTE}.Session"
+        )
+
+    def _start_backdrops(self):
+        """None: the road is the keyboard's, over the shell's own background."""
+
+    def screenshot(self, path):
+        ok, _ = self._call(
+            "org.gnome.Shell.Screenshot",
+            "/org/gnome/Shell/Screenshot",
+            "Screenshot",
+            GLib.Variant("(bbs)", (False, False, str(path))),
+            "(bs)",
+        )
+        if not ok:
+            raise SessionError("gnome-shell took no screenshot")
+
+    def input(self, *xdotool):
+        """xdotool's keyboard commands (key, keydown, keyup, type [--delay ms] text), on the
+        seat's virtual keyboard."""
+        words = [str(word) for word in xdotool]
+        while words:
+            command = words.pop(0)
+            arguments = []
+            while words and words[0] not in _KEY_COMMANDS:
+                arguments.append(words.pop(0))
+            if command not in _KEY_COMMANDS:
+                raise SessionError(f"the headless shell takes keys alone, not {command!r}")
+            if command == "type":
+                delay = int(arguments[1]) / 1000 if arguments[:1] == ["--delay"] else 0
+                for character in arguments[-1]:
+                    self._press(_keysym(character))
+                    self._release(_keysym(character))
+                    time.sleep(delay)
+                continue
+            for combination in arguments:
+                keysyms = [_keysym(name) for name in combination.split("+")]
+                if command != "keyup":
+                    for keysym in keysyms:
+                        self._press(keysym)
+                if command != "keydown":
+                    for keysym in reversed(keysyms):
+                        self._release(keysym)
+
+    def _press(self, keysym):
+        self._remote("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, True)))
+
+    def _release(self, keysym):
+        self._remote("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, False)))
+
+
+_KEY_COMMANDS = ("key", "keydown", "keyup", "type")
+# xdotool's names of the keys the tests press, as X keysyms.
+_KEYSYMS = {
+    "alt": 0xFFE9,
+    "ctrl": 0xFFE3,
+    "shift": 0xFFE1,
+    "super": 0xFFEB,
+    "Tab": 0xFF09,
+    "Escape": 0xFF1B,
+    "Return": 0xFF0D,
+    "BackSpace": 0xFF08,
+    "space": 0x20,
+}
+
+
+def _keysym(name):
+    if name in _KEYSYMS:
+        return _KEYSYMS[name]
+    if len(name) != 1:
+        raise SessionError(f"no keysym known for {name!r}")
+    # Latin-1's keysyms are its characters; the others are Unicode's, offset.
+    return ord(name) if ord(name) < 0x100 else 0x1000000 + ord(name)
 
 
 def _in_private_namespaces(session):
@@ -547,6 +676,7 @@ class Plasma(KWin):
 
 
 Sessions.register("gnome-shell", GnomeShell)
+Sessions.register("gnome-shell-seat", GnomeShellSeat)
 
 
 class Waybar(Sway):

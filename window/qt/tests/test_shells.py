@@ -77,8 +77,10 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
         f"the window is {window.size}, not {size[0]} x {size[1]}",
     )
 
-    # Typed before the shell's lists are opened with their keys: through Xwayland a Ctrl+A
-    # just after the switcher was seen to select nothing.
+    # Typed before the shell's lists are opened with their keys: nested, GNOME Shell goes on
+    # telling its clients that Alt is held once its switcher is left with Escape, and a Ctrl+A
+    # after it is a Ctrl+Alt+A. On a session's own seat it lets Alt go
+    # (test_shell_keyboard.py).
     step("the user types the message and the time")
     test_desktops.click_into(pesan, "TxtPesan")
     pesan.type("Rapat jam tiga")
