@@ -529,14 +529,19 @@ class Mutter(DesktopSession):
             "[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n"
         )
         env.update(GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME="/tmp/mutter-config")
-        process = _spawn_raw(
-            self, ["mutter", "--nested", "--wayland", "--wayland-display", self.socket], env
+        return self._spawn_mutter(
+            ["mutter", "--nested", "--wayland", "--wayland-display", self.socket], env
         )
+
+    def _spawn_mutter(self, command, env):
+        """mutter (or GNOME Shell, which is mutter too) started, once its Xwayland's authority
+        file is written; the session's X clients then use that file."""
+        process = _spawn_raw(self, command, env)
         authority = wait_until(
             lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
         )
         if not authority:
-            raise SessionError(f"mutter did not start: {self.last_words()}")
+            raise SessionError(f"{command[0]} started no Xwayland: {self.last_words()}")
         self.env["XAUTHORITY"] = str(authority[0])
         return process
 

@@ -30,7 +30,7 @@ import pytest
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, Sway, _spawn_raw
+from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, Sway
 from pesan_e2e.geometry import Rect
 from pesan_e2e.sessions import SessionError, Sessions, XvfbSession
 from pesan_e2e.waiting import wait_until
@@ -153,17 +153,9 @@ class GnomeShell(Mutter):
             MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
             MUTTER_DEBUG_DUMMY_MONITOR_SCALES=str(self.scale),
         )
-        process = _spawn_raw(
-            self,
-            ["gnome-shell", "--nested", "--wayland", "--wayland-display", self.socket],
-            env,
+        process = self._spawn_mutter(
+            ["gnome-shell", "--nested", "--wayland", "--wayland-display", self.socket], env
         )
-        authority = wait_until(
-            lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
-        )
-        if not authority:
-            raise SessionError(f"gnome-shell started no Xwayland: {self.last_words()}")
-        self.env["XAUTHORITY"] = str(authority[0])
         # What a GNOME session tells its programs.
         self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland")
         return process
@@ -374,17 +366,10 @@ class GnomeShellSeat(GnomeShell):
         self._private_machine()
         width, height = self.size
         command = ["gnome-shell", "--headless", "--wayland", "--wayland-display", self.socket]
-        process = _spawn_raw(
-            self,
+        process = self._spawn_mutter(
             [*command, "--virtual-monitor", f"{width}x{height}"],
             self.compositor_env(**self._home_env()),
         )
-        authority = wait_until(
-            lambda: sorted(pathlib.Path("/tmp/runtime-desktop").glob(".mutter-Xwaylandauth.*")), 30
-        )
-        if not authority:
-            raise SessionError(f"gnome-shell started no Xwayland: {self.last_words()}")
-        self.env["XAUTHORITY"] = str(authority[0])
         self.env.update(XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland")
         return process
 

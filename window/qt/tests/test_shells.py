@@ -1,10 +1,11 @@
 """The program in the lists a desktop's shell shows the user (GNOME Shell's dash, window
 switcher and overview, Plasma's task manager and KWin's window switcher, waybar's taskbar on
-sway, xfce4-panel's window buttons on openbox), read from the shell itself beside a control window that is in them, so
-that a test that cannot see an entry cannot pass; where the window opens; and the announcement,
-which keeps its own entries on purpose: while the window is hidden, the box is what the user
-must find. The cases are desktop_table.py's shells; where the program chooses the platform
-itself there, it is started as a user starts it, without QT_QPA_PLATFORM."""
+sway, xfce4-panel's window buttons on openbox), read from the shell itself beside a control
+window that is in them, so that a test that cannot see an entry cannot pass; where the window
+opens; and the announcement, which keeps its own entries on purpose: while the window is
+hidden, the box is what the user must find. The cases are desktop_table.py's shells; where the
+program chooses the platform itself there, it is started as a user starts it, without
+QT_QPA_PLATFORM."""
 import pytest
 import test_desktops
 
