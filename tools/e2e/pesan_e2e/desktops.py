@@ -744,15 +744,19 @@ class Sway(DesktopSession):
             raise SessionError("sway has no IPC socket")
         self.env["SWAYSOCK"] = str(found[0])
 
-    def listed(self):
+    def swaymsg(self, kind):
+        """sway's answer to an IPC request of that kind (get_tree, get_workspaces, ...)."""
         done = subprocess.run(
-            ["swaymsg", "-r", "-t", "get_tree"],
+            ["swaymsg", "-r", "-t", kind],
             capture_output=True,
             text=True,
             env=self.environment(),
         )
         if done.returncode != 0:
             raise SessionError(f"swaymsg: {done.stderr.strip()}")
+        return json.loads(done.stdout)
+
+    def listed(self):
 
         def shown(node):
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
@@ -765,7 +769,7 @@ class Sway(DesktopSession):
                 yield node
 
         found = []
-        for node in shown(json.loads(done.stdout)):
+        for node in shown(self.swaymsg("get_tree")):
             r, w = node["rect"], node["window_rect"]
             found.append(
                 Listed(

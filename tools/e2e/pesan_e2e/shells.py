@@ -476,6 +476,23 @@ def _centred_in(place, area):
     )
 
 
+class _Panelled:
+    """A shell whose panel takes a strip of the screen: a window opens centred in what is left
+    (its work_area()), and the panel's buttons are read as a screen reader reads them."""
+
+    def is_centred(self, window):
+        return _centred_in(window.geometry, self.work_area())
+
+    def _buttons(self, *roles):
+        """The names of the shell's buttons of those roles, each named by its window's title
+        where it stands for a window."""
+        return [
+            found.name
+            for found in self.accessibility.objects(self.shell.pid)
+            if found.role in roles
+        ]
+
+
 def x_settings(x11):
     """XSETTINGS of the X server's first screen: {name: value}, integers and strings."""
     display = x11.display
@@ -510,7 +527,7 @@ def x_settings(x11):
     return found
 
 
-class Plasma(KWin):
+class Plasma(_Panelled, KWin):
     """KDE Plasma: KWin with Plasma's shell (plasmashell: its panel and task manager), started as
     a Plasma session starts them, the activity manager first. The task manager is read as a
     screen reader reads it, over AT-SPI; KWin's window switcher, which tells nothing over AT-SPI,
@@ -551,19 +568,14 @@ class Plasma(KWin):
         )
         return Rect(*json.loads(area))
 
-    def is_centred(self, window):
-        return _centred_in(window.geometry, self.work_area())
-
     def shell_lists(self):
         """{"task manager": [its buttons' names], "window switcher": [its entries' captions]}:
         the task manager's entries as a screen reader finds them, each named by its window's
         title (with the panel's other buttons); the switcher's as the screen shows them."""
-        buttons = [
-            found.name
-            for found in self.accessibility.objects(self.shell.pid)
-            if found.role == "push button"
-        ]
-        return {"task manager": buttons, "window switcher": self.switcher_captions()}
+        return {
+            "task manager": self._buttons("push button"),
+            "window switcher": self.switcher_captions(),
+        }
 
     def switcher_captions(self):
         """The captions KWin's window switcher shows, opened as a user opens it, Alt held and Tab
@@ -665,7 +677,7 @@ Sessions.register("gnome-shell", GnomeShell)
 Sessions.register("gnome-shell-seat", GnomeShellSeat)
 
 
-class Waybar(Sway):
+class Waybar(_Panelled, Sway):
     """sway with waybar, whose task list (its wlr/taskbar module, from the compositor's list of
     toplevel windows) shows each window's title; read as a screen reader reads it."""
 
@@ -700,32 +712,16 @@ class Waybar(Sway):
 
     def work_area(self):
         """The output less waybar's strip, where sway places floating windows."""
-        done = subprocess.run(
-            ["swaymsg", "-r", "-t", "get_workspaces"],
-            capture_output=True,
-            text=True,
-            env=self.environment(),
-        )
-        if done.returncode != 0:
-            raise SessionError(f"swaymsg: {done.stderr.strip()}")
-        focused = next(w for w in json.loads(done.stdout) if w["focused"])["rect"]
+        focused = next(w for w in self.swaymsg("get_workspaces") if w["focused"])["rect"]
         s = self.scale
         return Rect(focused["x"] * s, focused["y"] * s, focused["width"] * s, focused["height"] * s)
 
-    def is_centred(self, window):
-        return _centred_in(window.geometry, self.work_area())
-
     def shell_lists(self):
         """{"taskbar": [its buttons' names]}: each button named by its window's title."""
-        names = [
-            found.name
-            for found in self.accessibility.objects(self.shell.pid)
-            if found.role == "push button"
-        ]
-        return {"taskbar": names}
+        return {"taskbar": self._buttons("push button")}
 
 
-class Xfce4Panel(XvfbSession):
+class Xfce4Panel(_Panelled, XvfbSession):
     """An X11 desktop: openbox with xfce4-panel and its window buttons (the tasklist plugin),
     read as a screen reader reads them. Its settings come from xfconf, on the session bus."""
 
@@ -754,17 +750,9 @@ class Xfce4Panel(XvfbSession):
         if not wait_until(lambda: self.work_area() != Rect(0, 0, width, height), 30):
             raise SessionError("xfce4-panel did not take its strip of the screen")
 
-    def is_centred(self, window):
-        return _centred_in(window.geometry, self.work_area())
-
     def shell_lists(self):
         """{"window buttons": [their names]}: each button named by its window's title."""
-        names = [
-            found.name
-            for found in self.accessibility.objects(self.shell.pid)
-            if found.role in ("toggle button", "push button")
-        ]
-        return {"window buttons": names}
+        return {"window buttons": self._buttons("toggle button", "push button")}
 
 
 # One panel along the foot of the screen with the window buttons alone.
