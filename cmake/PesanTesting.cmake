@@ -1,5 +1,6 @@
 # How the project registers its tests with CTest.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/test_fonts.cmake)
 
 set(PESAN_PYTHON /usr/bin/python3 CACHE FILEPATH
     "The Python whose python3-* packages (Debian's) the end-to-end harness uses")
@@ -22,6 +23,7 @@ function(_pesan_e2e_environment variable name)
         PESAN_E2E_DESKTOP_BACKDROP=$<TARGET_FILE:desktop_backdrop>
         PESAN_E2E_TEXT_WIDTH=$<TARGET_FILE:text_width>
         PESAN_E2E_OUTPUT=${PROJECT_BINARY_DIR}/Testing/e2e/${name}
+        ${PESAN_TEST_FONTS_ENVIRONMENT}
         ${ARGN}
         PARENT_SCOPE)
 endfunction()
@@ -140,14 +142,16 @@ function(pesan_add_gtest)
     if(test_NAMED_CASES)
         list(APPEND options NO_PRETTY_VALUES)
     endif()
-    set(properties "")
+    set(properties ENVIRONMENT "${PESAN_TEST_FONTS_ENVIRONMENT}")
     foreach(property TIMEOUT LABELS RESOURCE_LOCK)
         if(test_${property})
             list(APPEND properties ${property} "${test_${property}}")
         endif()
     endforeach()
-    if(properties)
-        list(PREPEND properties PROPERTIES)
+    # What the emulator starts for the run (cmake/cross_tests.cmake) and ends after it.
+    if(CMAKE_CROSSCOMPILING AND PESAN_EMULATOR_FIXTURE)
+        list(APPEND properties FIXTURES_REQUIRED ${PESAN_EMULATOR_FIXTURE})
     endif()
-    gtest_discover_tests(${test_TARGET} TEST_PREFIX "${test_PREFIX}." ${options} ${properties})
+    gtest_discover_tests(${test_TARGET} TEST_PREFIX "${test_PREFIX}." ${options}
+        PROPERTIES ${properties})
 endfunction()

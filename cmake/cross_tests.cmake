@@ -26,3 +26,9 @@ endif()
 ]] @ONLY)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
     TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/wine_prefix.cmake)
+
+# Programs without a display share a Wine server that stays up for the run; this ends it, after
+# the last test that needs it.
+add_test(NAME win32.WineServerEnds COMMAND ${PESAN_WINE_RUN} ${PESAN_WINE_PREFIX} --end)
+set_tests_properties(win32.WineServerEnds PROPERTIES FIXTURES_CLEANUP wine_server)
+set(PESAN_EMULATOR_FIXTURE wine_server)

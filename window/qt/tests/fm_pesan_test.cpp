@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -798,38 +799,69 @@ void FmPesanTest::longAnnouncementScrollsFromTheKeyboard() {
     const auto* const area = box.findChild<QPlainTextEdit*>();
     QVERIFY(area);
     const QScrollBar* const bar = area->verticalScrollBar();
-    const int step = bar->singleStep();
-    const int page = bar->pageStep();
-    const int end = bar->maximum();
-    QVERIFY(end > 2 * page);
+    QVERIFY(bar->maximum() > 2 * bar->pageStep());
     QCOMPARE(bar->value(), 0);
 
+    // A page is what the text area shows, in pixels, so how many lines it holds is up to the
+    // fonts: a page down must move on by more than a line and skip no line unseen, a page up
+    // the same way back. The other keys scroll to where the bar says.
+    const int last_row = area->viewport()->height() - 1;
+    const auto line_at = [area](int y) { return area->cursorForPosition(QPoint(0, y)).position(); };
+    enum class To { StepDown, PageDown, StepUp, PageUp, Start, End };
     struct Press {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int scrolled_to;
+        To to;
     };
     const Press presses[] = {
-        {Qt::Key_Down, Qt::NoModifier, step},
-        {Qt::Key_PageDown, Qt::NoModifier, step + page},
-        {Qt::Key_Up, Qt::NoModifier, page},
-        {Qt::Key_End, Qt::ControlModifier, end},
-        {Qt::Key_PageUp, Qt::NoModifier, end - page},
-        {Qt::Key_Home, Qt::ControlModifier, 0},
-        {Qt::Key_Up, Qt::NoModifier, 0},
-        {Qt::Key_End, Qt::NoModifier, end},
-        {Qt::Key_PageDown, Qt::NoModifier, end},
-        {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_Down, Qt::NoModifier, To::StepDown},
+        {Qt::Key_PageDown, Qt::NoModifier, To::PageDown},
+        {Qt::Key_Up, Qt::NoModifier, To::StepUp},
+        {Qt::Key_End, Qt::ControlModifier, To::End},
+        {Qt::Key_PageUp, Qt::NoModifier, To::PageUp},
+        {Qt::Key_Home, Qt::ControlModifier, To::Start},
+        {Qt::Key_Up, Qt::NoModifier, To::StepUp},
+        {Qt::Key_End, Qt::NoModifier, To::End},
+        {Qt::Key_PageDown, Qt::NoModifier, To::PageDown},
+        {Qt::Key_Home, Qt::NoModifier, To::Start},
     };
     for (const Press& press : presses) {
         QWidget* const focus = QApplication::focusWidget();
         QCOMPARE(focus, box.button(QMessageBox::Ok));
+        const int from = bar->value();
+        const int top = line_at(0);
+        const int bottom = line_at(last_row);
         QTest::keyClick(focus, press.key, press.modifiers);
-        QVERIFY2(bar->value() == press.scrolled_to,
-                 qPrintable(QStringLiteral("%1 scrolled to %2, not %3")
-                                .arg(QKeySequence(press.key | press.modifiers).toString())
-                                .arg(bar->value())
-                                .arg(press.scrolled_to)));
+        const int to = bar->value();
+        bool right = false;
+        switch (press.to) {
+            case To::StepDown:
+                right = to == std::min(from + bar->singleStep(), bar->maximum());
+                break;
+            case To::StepUp:
+                right = to == std::max(from - bar->singleStep(), 0);
+                break;
+            case To::Start:
+                right = to == 0;
+                break;
+            case To::End:
+                right = to == bar->maximum();
+                break;
+            case To::PageDown:
+                right = from == bar->maximum()
+                            ? to == from
+                            : to > from + bar->singleStep() && line_at(0) <= bottom;
+                break;
+            case To::PageUp:
+                right =
+                    from == 0 ? to == 0 : to < from - bar->singleStep() && line_at(last_row) >= top;
+                break;
+        }
+        QVERIFY2(right, qPrintable(QStringLiteral("%1 from %2 scrolled to %3 (the bar's page: %4)")
+                                       .arg(QKeySequence(press.key | press.modifiers).toString())
+                                       .arg(from)
+                                       .arg(to)
+                                       .arg(bar->pageStep())));
     }
     QVERIFY(static_cast<QPushButton*>(box.button(QMessageBox::Ok))->isDefault());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine: the cross build's emulator for CTest. The build
 # folder's Wine prefix is made on first use and serves one program at a time. With --wm the
-# program gets a fresh Xvfb with a window manager, as on a desktop; listing a GoogleTest
-# program's tests needs no display.
+# program gets a fresh Xvfb with a window manager, as on a desktop, and a Wine server of its
+# own; listing a GoogleTest program's tests needs no display. Programs without a display share
+# one Wine server, which --end ends (CTest's cleanup of the run).
 # Usage: wine_run.sh PREFIX [--wm] [PROGRAM.exe [ARGUMENT...]]   (no program: only the prefix)
+#        wine_run.sh PREFIX --end
 set -uo pipefail
 export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=  # no Mono or Gecko dialogs
 shift
-display=false
-if [[ ${1:-} == --wm ]]; then
-    display=true
-    shift
-fi
+display=false end=false
+case ${1:-} in
+--wm) display=true && shift ;;
+--end) end=true && shift ;;
+esac
 command -v wine >/dev/null || { echo "wine is not installed; tools/setup.sh test installs it" >&2; exit 1; }
 
 # Ending one program's session ends every Wine process of the prefix, so one at a time. What
@@ -23,6 +25,19 @@ stop_wine() {
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
 }
+# A server that ends by itself once idle may end just as the next program connects to it
+# ("recvmsg: Connection reset by peer"): so the server is started here, to stay until stopped.
+# One already running (status 2) is kept.
+start_wine() {
+    local status
+    wineserver -p </dev/null >/dev/null 2>&1 9>&-
+    status=$?
+    ((status == 0 || status == 2))
+}
+if $end; then
+    stop_wine
+    exit 0
+fi
 
 unset DISPLAY WAYLAND_DISPLAY
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
@@ -31,7 +46,12 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
 fi
 (($#)) || exit 0
 
-if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
+if [[ " $* " == *" --gtest_list_tests "* ]]; then
+    # CTest lists the tests even when it runs none, and then ends no server: nothing may stay.
+    display=false
+    trap stop_wine EXIT
+fi
+if $display; then
     # What ran before, without a display, must not serve this program's windows.
     stop_wine
     # A bare Xvfb and openbox, as the end-to-end tests' sessions have; their harness wants the
@@ -55,6 +75,7 @@ if $display && [[ " $* " != *" --gtest_list_tests "* ]]; then
     done
     rm -f "$ready"
 fi
+start_wine || { echo "the Wine server did not start" >&2; exit 1; }
 # Wine's own processes outlive the program and keep its stderr open, which would keep CTest
 # waiting for them; so the program's stderr is passed on when it ends.
 errors=$(mktemp)
