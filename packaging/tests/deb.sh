@@ -26,12 +26,14 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
         fail "it does not depend on a version of $library"
 done
 # What the linked libraries do not name: the Wayland plugin, and the libraries of the
-# announcement's sound, which the program loads when it first sounds (GIO is GLib's).
+# announcement's sound, which the program loads when it first sounds (GIO is GLib's); the
+# fields' font, which it loads from Wine's folder.
 for needed in qt6-wayland:/platforms/libqwayland-generic.so libcanberra0:/libcanberra.so.0 \
-    libcanberra-pulse:/libcanberra-pulse.so libglib2.0-0:/libgio-2.0.so.0; do
+    libcanberra-pulse:/libcanberra-pulse.so libglib2.0-0:/libgio-2.0.so.0 \
+    fonts-wine:/usr/share/wine/fonts/tahoma.ttf; do
     package=${needed%%:*} file=${needed#*:}
     [[ ", $depends," =~ ,\ ${package//./\\.}(\ \([^\)]+\))?, ]] || fail "it does not depend on $package"
-    dpkg -L "$package:$arch" | grep -q "$file\$" || fail "$package does not hold $file"
+    { dpkg -L "$package:$arch" 2>/dev/null || dpkg -L "$package"; } | grep -q "$file\$" || fail "$package does not hold $file"
 done
 [[ ", $(field Recommends)," == *", sound-theme-freedesktop,"* ]] ||
     fail "it does not recommend sound-theme-freedesktop: $(field Recommends)"

@@ -3,51 +3,20 @@
 # display: a clean clone, `./run.sh` first (it must install all it needs, build, and take its
 # screenshot); then, on a second such machine, which has no build's packages to hide a missing
 # dependency, the Debian package installed with apt and its program started on X11 and natively
-# on Wayland. Each machine is a fresh root from this machine's own apt sources, entered in a private mount
-# namespace through pivot_root, so that / is a mount point there as on a real machine.
-# Usage: fresh_machine.sh SOURCE_DIR BUILD_DIR CPACK CPACK_CONFIG OUTPUT_DIR
-#        fresh_machine.sh --inside ROOT COMMAND...   (what the first form runs in the namespace)
+# on Wayland (tools/fresh_root.bash makes the machines).
+# Usage: newcomer.sh SOURCE_DIR BUILD_DIR CPACK CPACK_CONFIG OUTPUT_DIR
 set -euo pipefail
-
-if [[ ${1:-} == --inside ]]; then
-    root=$2
-    shift 2
-    mount --bind "$root" "$root"
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount --rbind /dev "$root/dev"
-    mount -t tmpfs tmpfs "$root/tmp"
-    mount -t tmpfs tmpfs "$root/run"
-    # Packages this machine has already downloaded are read from its cache, untouched beneath an
-    # overlay; whatever else the fresh root asks for is downloaded as on any machine.
-    if [[ -d /var/cache/apt/archives ]]; then
-        mkdir -p "$root/.apt-cache/upper" "$root/.apt-cache/work"
-        mount -t overlay overlay -o "lowerdir=/var/cache/apt/archives,upperdir=$root/.apt-cache/upper,workdir=$root/.apt-cache/work" \
-            "$root/var/cache/apt/archives" || echo "(no overlay of the apt cache: downloading all)"
-    fi
-    cd "$root"
-    mkdir -p .old-root
-    pivot_root . .old-root
-    umount -l /.old-root
-    rmdir /.old-root
-    exec env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 "$@"
-fi
+source "$(dirname "$0")/../fresh_root.bash"
 
 source_dir=$1 build_dir=$2 cpack=$3 cpack_config=$4 output=$5
 skip() { echo "SKIPPED: $1"; exit 77; }
 fail() { echo "FAIL at step \"$step\": $1" >&2; echo "Kept: $output" >&2; exit 1; }
 begin() { step=$1; echo "== $step"; }
 
-((EUID == 0)) || skip "a fresh root and a private mount namespace need root"
-command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (tools/setup.sh test installs it)"
-sources=/etc/apt/sources.list.d/debian.sources
-[[ -f $sources ]] || sources=/etc/apt/sources.list
-mirror=$(grep -vE '^[[:space:]]*#' "$sources" | grep -m1 -oE 'https?://[^ ]+') || skip "no package mirror in $sources"
+reason=$(fresh_root_unavailable)
+[[ -z $reason ]] || skip "$reason"
 rm -rf "$output"
 mkdir -p "$output"
-/usr/lib/apt/apt-helper download-file "${mirror%/}/dists/bookworm/InRelease" "$output/InRelease" \
-    >"$output/mirror.log" 2>&1 || skip "the package mirror $mirror cannot be reached from here: $(tail -1 "$output/mirror.log")"
 root=$output/root
 package_root=$output/package-root
 skin_check=$build_dir/tools/e2e/skin_check
@@ -60,7 +29,7 @@ done < <("$skin_check" layout)
 shows_the_window() { "$skin_check" compare "$1" "$skin" 3a6ea5 find "${fields[@]}"; }
 
 begin "a minimal Debian 12 root from this machine's apt sources"
-mmdebstrap --variant=minbase bookworm "$output/fresh.tar" "$sources" >"$output/mmdebstrap.log" 2>&1 ||
+fresh_root_tar "$output/fresh.tar" "$output/mmdebstrap.log" ||
     fail "mmdebstrap failed: $(tail -5 "$output/mmdebstrap.log")"
 mkdir "$root" "$package_root"
 tar -C "$root" -xf "$output/fresh.tar"
@@ -73,8 +42,7 @@ begin "a clean clone of the project in /root/pesan"
 git clone --quiet "$source_dir" "$root/root/pesan" || fail "git clone failed"
 
 begin "./run.sh, as root, with no display"
-unshare --mount --propagation private --fork "$0" --inside "$root" \
-    bash -c 'cd /root/pesan && ./run.sh' >"$output/run.log" 2>&1 ||
+fresh_root_enter "$root" bash -c 'cd /root/pesan && ./run.sh' >"$output/run.log" 2>&1 ||
     fail "./run.sh failed: $(tail -20 "$output/run.log")"
 run_shot=$root/root/pesan/build/pesan-screenshot.png
 [[ -f $run_shot ]] || fail "./run.sh made no screenshot; it printed: $(tail -5 "$output/run.log")"
@@ -92,7 +60,7 @@ check=$package_root/root/check
 install -D "$source_dir/window/qt/screenshot.sh" "$check/window/qt/screenshot.sh"
 install -D -m 644 "$skin" "$check/assets/skin.bmp"
 install -D "$skin_check" "$build_dir/tools/e2e/backdrop" -t "$check/build/tools/e2e"
-unshare --mount --propagation private --fork "$0" --inside "$package_root" bash -c \
+fresh_root_enter "$package_root" bash -c \
     'cd /root && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick &&
      check/window/qt/screenshot.sh check/build x11.png /usr/bin/pesan &&
      check/window/qt/screenshot.sh --wayland check/build wayland.png /usr/bin/pesan' \
