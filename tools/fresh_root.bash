@@ -4,8 +4,10 @@
 # outlives the command. Sourced by tools/fresh_machine.sh and the tests of a newcomer's machine.
 
 fresh_root_library=$(realpath "${BASH_SOURCE[0]}")
-fresh_root_sources=/etc/apt/sources.list.d/debian.sources
-[[ -f $fresh_root_sources ]] || fresh_root_sources=/etc/apt/sources.list
+# Debian 12 keeps its sources in deb822 form in sources.list.d (mmdebstrap too, in the roots it
+# makes); older machines in sources.list.
+fresh_root_sources=$(find /etc/apt/sources.list.d -maxdepth 1 -name '*.sources' 2>/dev/null | sort | head -1)
+[[ -n $fresh_root_sources ]] || fresh_root_sources=/etc/apt/sources.list
 
 # Why no fresh root can be made here, or nothing when one can.
 fresh_root_unavailable() {

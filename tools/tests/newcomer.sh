@@ -60,9 +60,16 @@ check=$package_root/root/check
 install -D "$source_dir/window/qt/screenshot.sh" "$check/window/qt/screenshot.sh"
 install -D -m 644 "$skin" "$check/assets/skin.bmp"
 install -D "$skin_check" "$build_dir/tools/e2e/backdrop" -t "$check/build/tools/e2e"
+# The same minute in the time field on either machine, so that the fields' pixels compare.
+at_one_minute() {
+    printf '#!/bin/sh\nexec faketime -f "@2027-01-01 14:37:00" %s\n' "$2" >"$1"
+    chmod +x "$1"
+}
+at_one_minute "$check/pesan" /usr/bin/pesan
 fresh_root_enter "$package_root" bash -c \
-    'cd /root && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick &&
-     check/window/qt/screenshot.sh check/build x11.png /usr/bin/pesan &&
+    'cd /root && apt-get update &&
+     DEBIAN_FRONTEND=noninteractive apt-get install -y ./pesan_*.deb xvfb weston imagemagick faketime &&
+     check/window/qt/screenshot.sh check/build x11.png check/pesan &&
      check/window/qt/screenshot.sh --wayland check/build wayland.png /usr/bin/pesan' \
     >"$output/install.log" 2>&1 || fail "installing or starting the package failed: $(tail -20 "$output/install.log")"
 for display in x11 wayland; do
@@ -70,6 +77,20 @@ for display in x11 wayland; do
     shows_the_window "$output/installed-$display.png" ||
         fail "the installed program's screenshot on $display does not show the window"
 done
+
+begin "the installed program draws its fields as the build does under the tests' fonts"
+at_one_minute "$output/pesan" "$build_dir/pesan"
+"$source_dir/window/qt/screenshot.sh" "$build_dir" "$output/build-x11.png" "$output/pesan" \
+    >"$output/build-screenshot.log" 2>&1 || fail "the build's screenshot failed: $(tail -5 "$output/build-screenshot.log")"
+read -r built_x built_y < <("$skin_check" locate "$output/build-x11.png" "$skin")
+read -r installed_x installed_y < <("$skin_check" locate "$output/installed-x11.png" "$skin")
+# The time field, which holds text; the message field is empty, with the caret blinking.
+while read -r name left top width height; do
+    [[ $name == TxtWaktu ]] || continue
+    differing=$("$skin_check" differ "$output/build-x11.png" "$((built_x + left)),$((built_y + top)),$width,$height" \
+        "$output/installed-x11.png" "$((installed_x + left)),$((installed_y + top)),$width,$height")
+    ((differing == 0)) || fail "$name shows $differing pixels otherwise than the build's"
+done < <("$skin_check" layout)
 
 # What passed leaves nothing behind but its logs and screenshots.
 rm -rf "$root" "$package_root" "$output/fresh.tar"

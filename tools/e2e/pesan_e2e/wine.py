@@ -38,9 +38,21 @@ class Prefix:
         base = self.session.environment() if self.session else dict(os.environ)
         return {**base, **self.env}
 
+    def serve(self):
+        """Starts the prefix's Wine server to stay until stop(), if none runs: one that ends by
+        itself once idle may end just as the next Wine process connects to it ("recvmsg:
+        Connection reset by peer")."""
+        status = subprocess.run(["wineserver", "-p"], env=self.environment(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL).returncode
+        if status not in (0, 2):  # 2: one runs already
+            raise RuntimeError(f"the Wine server of {self.path} did not start: status {status}")
+
     def run(self, *command, check=True):
         """A Wine tool (wine reg, wineboot, wineserver): its status and output, which also go to
         the log, if any."""
+        if command[0] == "wine":
+            self.serve()
         # Into a file, not a pipe: Wine's services, which the tool may start, outlive it with
         # its output open, and a reader of a pipe would wait for them to end.
         with tempfile.TemporaryFile("w+", errors="replace") as out:
@@ -63,7 +75,7 @@ class Prefix:
             raise RuntimeError(f"wineboot made no prefix at {self.path}")
         self.set(r"Control Panel\Desktop", "LogPixels", "REG_DWORD", "96")
         # The server writes the registry to the prefix as it ends.
-        self.run("wineserver", "--wait")
+        self.stop()
 
     def stop(self):
         """Every process of the prefix ends: the program's, and Wine's own services."""
@@ -127,6 +139,7 @@ class WindowsProgram(Program):
 
     def start(self, env=None, **options):
         options.setdefault("dpi", self.system_dpi)
+        self.prefix.serve()
         return super().start(env, **options)
 
     def leftovers(self):
