@@ -11,10 +11,11 @@ MessageText::MessageText(QWidget* parent) : QPlainTextEdit(parent), frame_(new Q
     // A read-only text has no caret of its own: without one, its keys only scroll, and a reader
     // hears nothing but its first line.
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    frame_->setWidget(this);
     frame_->hide();
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!hasFocus()) {
+    // Told of every scroll, however made: the scroll bar's own value changes with its signals
+    // blocked when a page is turned.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int scrolled) {
+        if (scrolled != 0 && !hasFocus()) {
             CaretToFirstLineInView();
         }
     });
@@ -23,12 +24,15 @@ MessageText::MessageText(QWidget* parent) : QPlainTextEdit(parent), frame_(new Q
 void MessageText::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     // Its frame is flat on the box's background; a blinking caret alone would show the keyboard
-    // there only half the time.
+    // there only half the time. A focus frame follows its widget, and shows with it, until it is
+    // given another.
+    frame_->setWidget(this);
     frame_->show();
 }
 
 void MessageText::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
+    frame_->setWidget(nullptr);
     frame_->hide();
 }
 
