@@ -15,7 +15,7 @@ def session(sessions):
     return sessions.xvfb(wm=True, backdrop="ff00ff", size=(800, 600))
 
 
-def sentences(units):
+def numbered_words(units):
     """Numbered words, none repeated, so that each line reads differently."""
     words = []
     number = 0
@@ -65,7 +65,7 @@ def ring(extents):
 
 @pytest.mark.private_namespaces
 def test_a_long_announcement_is_heard(session, pesan, skin):
-    message = sentences(3000)
+    message = numbered_words(3000)
     step("Orca runs; the program starts and a long message is pasted and armed for this minute")
     orca = Orca(session)
     pesan.start(at="2026-03-09 14:44:00")
@@ -93,7 +93,6 @@ def test_a_long_announcement_is_heard(session, pesan, skin):
     assert text.caret == 0 and "focused" not in text.states, f"the text as it came: {text}"
 
     step("Tab gives the text the keyboard: its frame shows, Orca reads its first line")
-    place = box.geometry
     before_tab = session.snapshot("before-tab")
     mark = orca.mark()
     pesan.press("Tab")
