@@ -41,11 +41,12 @@ class Orca:
                "XDG_DATA_HOME": str(home / "data"), "XDG_CACHE_HOME": str(home / "cache"),
                "GSETTINGS_BACKEND": "memory"}
         self.process = session.spawn("orca", "--debug-file", os.ttyname(writer), "-u", prefs,
-                                     "-d", "speech,braille,key-echo", log=session.folder / "orca.out",
-                                     env=env)
+                                     "-d", "speech,braille,key-echo",
+                                     log=session.folder / "orca.out", env=env)
         # Once its event listeners are registered, it presents what follows.
-        if not wait_until(lambda: self._has("ORCA: Startup complete notification made") or not self.process.running,
-                          seconds) or not self.process.running:
+        ready = "ORCA: Startup complete notification made"
+        wait_until(lambda: self._has(ready) or not self.process.running, seconds)
+        if not self._has(ready) or not self.process.running:
             out = (session.folder / "orca.out").read_text(errors="replace")
             raise AssertionError(f"Orca did not start: {out}\n(its log: {self.log})")
 

@@ -103,7 +103,8 @@ def test_a_long_announcement_is_heard(session, pesan, skin):
     assert said and message.startswith(read(said[0])), f"Orca said {said}, not the first line"
     after_tab = session.snapshot("after-tab")
     changed = sum(skin.differ(before_tab, strip, after_tab, strip) for strip in ring(text.extents))
-    assert changed > 0, f"no pixel round the text changed with the keyboard (the text at {text.extents})"
+    assert changed > 0, (
+        f"no pixel round the text changed with the keyboard (the text at {text.extents})")
 
     step("the text's own keys move its caret; Orca reads the line it comes to")
     caret = 0
