@@ -12,10 +12,11 @@ linux_window=(qt6-base-dev qt6-base-private-dev qt6-wayland libgl-dev libxcb1-de
 headless_run=(xvfb imagemagick)
 # The harness is pytest on Debian's Python; it finds the Linux program's controls over AT-SPI.
 # PulseAudio's server and its recorder hear the announcement; dconf holds the desktop's setting.
+# Orca, a screen reader, says what it would speak in its debug log.
 linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime weston desktop-file-utils
              xclip tzdata procps python3 python3-pytest python3-xlib python3-gi gir1.2-atspi-2.0
              at-spi2-core dbus-daemon dbus-bin pulseaudio pulseaudio-utils dconf-cli
-             dconf-gsettings-backend gsettings-desktop-schemas)
+             dconf-gsettings-backend gsettings-desktop-schemas orca)
 # The desktops the tests meet, each nested on Xvfb with its Xwayland; KWin's title bars are
 # Breeze's, as on KDE Plasma. dbus for KWin's and mutter's session bus, util-linux for the
 # sessions' private namespaces.

@@ -1,5 +1,6 @@
 #include "window/qt/message_box.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include "window/qt/message_text.h"
 
 namespace {
 
@@ -144,9 +147,8 @@ void MessageBox::ShowTextWhole(QLabel* label, const QString& text, const QSize& 
 // needs, up to `most` high; a longer text scrolls.
 void MessageBox::ScrollText(QLabel* label, const QString& text, const QSize& most,
                             bool measurable) {
-    auto* const area = new QPlainTextEdit(this);
+    auto* const area = new MessageText(this);
     area->setObjectName(QStringLiteral("pesan_msgbox_text"));
-    area->setReadOnly(true);
     area->setFrameShape(QFrame::NoFrame);
     // On the box's own background, as its label would be.
     QPalette palette = area->palette();
@@ -171,10 +173,14 @@ void MessageBox::ScrollText(QLabel* label, const QString& text, const QSize& mos
     area->setPlainText(text);
     const std::unique_ptr<QLayoutItem> replaced(layout()->replaceWidget(label, area));
     label->hide();
+    // A screen reader speaks an alert's labels as it comes, or else its description; a hidden
+    // label it leaves out, and the text area it reads only once it has the keyboard.
+    setAccessibleDescription(text);
     ScrollFromTheKeyboard(area);
 }
 
-// The keyboard stays on OK, the default for Enter; the keys that scroll a page scroll the text.
+// The keyboard stays on OK, the default for Enter; there the keys that scroll a page scroll the
+// text. Once Tab has given the text the keyboard, they move its caret.
 void MessageBox::ScrollFromTheKeyboard(QPlainTextEdit* area) {
     struct ScrollKey {
         QKeySequence keys;
@@ -191,8 +197,11 @@ void MessageBox::ScrollFromTheKeyboard(QPlainTextEdit* area) {
         {Qt::Key_End, QAbstractSlider::SliderToMaximum},
     };
     QScrollBar* const bar = area->verticalScrollBar();
+    QAbstractButton* const ok = button(Ok);
     for (const ScrollKey& key : scroll_keys) {
-        connect(new QShortcut(key.keys, this), &QShortcut::activated, bar,
+        auto* const shortcut = new QShortcut(key.keys, ok);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, bar,
                 [bar, action = key.action] { bar->triggerAction(action); });
     }
 }

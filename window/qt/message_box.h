@@ -8,7 +8,8 @@ class QPlainTextEdit;
 // The platform's message box for a text of any length, kept plain. It is wide enough for its
 // whole title and for a short text on one line, and never larger than the screen: a text longer
 // than fits there scrolls, read-only, in place of the box's label, above the OK button, by the
-// mouse and by the keys that scroll a page.
+// mouse and by the keys that scroll a page; the box's accessible description then holds it, as
+// its label would.
 class MessageBox : public QMessageBox {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "window/win32/gdi_object.h"
+#include "window/win32/text_accessible.h"
 
 namespace pesan::win32 {
 namespace {
@@ -226,6 +227,9 @@ LRESULT CALLBACK ScrolledTextProc(HWND text, UINT message, WPARAM wparam, LPARAM
         case WM_KILLFOCUS:
             InvalidateRect(text, nullptr, TRUE);
             return 0;
+        case WM_GETOBJECT:
+            // The system's account of a window of an unknown class cuts its text short.
+            return TextAccessible::Answer(text, wparam, lparam);
         default:
             return DefWindowProcW(text, message, wparam, lparam);
     }

@@ -14,6 +14,9 @@ class Accessible(NamedTuple):
     role: str
     extents: Rect
     states: frozenset
+    # A text's caret offset and length; None for what holds no text.
+    caret: int = None
+    characters: int = None
 
     @property
     def enabled(self):
@@ -40,11 +43,11 @@ class Accessibility:
                                        env=env, text=True, start_new_session=True)
         log.close()
 
-    def objects(self, group, seconds=30):
-        """Every named object of the processes of that group."""
+    def objects(self, group, seconds=30, texts=False):
+        """Every named object of the processes of that group; with TEXTS, unnamed texts too."""
         if self._agent is None:
             self._start()
-        self._agent.stdin.write(json.dumps({"group": group}) + "\n")
+        self._agent.stdin.write(json.dumps({"group": group, "texts": texts}) + "\n")
         self._agent.stdin.flush()
         ready, _, _ = select.select([self._agent.stdout], [], [], seconds)
         if not ready:
@@ -54,7 +57,8 @@ class Accessibility:
             raise AssertionError(f"AT-SPI: {reply['error']}")
         return [Accessible(found["name"], found["role"],
                            Rect(*found["extents"]) if found["extents"] else None,
-                           frozenset(found["states"]))
+                           frozenset(found["states"]), found.get("caret"),
+                           found.get("characters"))
                 for found in reply["objects"]]
 
     def close(self):

@@ -2,7 +2,9 @@
 keeps the first accessibility bus a process meets, so each session asks through an agent of its
 own, started with the session's environment. A question is a line of JSON, {"group": PGID},
 the answer a line: {"objects": [{"name", "role", "extents": [x, y, w, h], "states": [...]}]} of
-every named object of the program's processes (that process group's), windows and boxes too."""
+every named object of the program's processes (that process group's), windows and boxes too. A
+text also gives "caret" (its caret's offset) and "characters" (its length); with "texts": true
+in the question, unnamed texts come too (a box's long text is named by nothing)."""
 import json
 import os
 import sys
@@ -20,11 +22,20 @@ def _in_group(app, group):
         return False
 
 
-def _objects(accessible, found, depth=0):
+def _caret(accessible):
+    """The caret's offset and the length of a text; None for what holds no text."""
+    text = accessible.get_text_iface()
+    if text is None:
+        return None, None
+    return text.get_caret_offset(), text.get_character_count()
+
+
+def _objects(accessible, found, texts, depth=0):
     if depth > 30:
         return
     name = accessible.get_name() or ""
-    if name:
+    caret, characters = _caret(accessible)
+    if name or (texts and accessible.get_role() == Atspi.Role.TEXT):
         try:
             box = accessible.get_extents(Atspi.CoordType.SCREEN)
             extents = [box.x, box.y, box.width, box.height]
@@ -33,11 +44,11 @@ def _objects(accessible, found, depth=0):
         states = [Atspi.StateType(state).value_nick
                   for state in accessible.get_state_set().get_states()]
         found.append({"name": name, "role": accessible.get_role_name(), "extents": extents,
-                      "states": states})
+                      "states": states, "caret": caret, "characters": characters})
     for index in range(accessible.get_child_count()):
         child = accessible.get_child_at_index(index)
         if child is not None:
-            _objects(child, found, depth + 1)
+            _objects(child, found, texts, depth + 1)
 
 
 def answer(question):
@@ -50,7 +61,7 @@ def answer(question):
             for child in range(app.get_child_count()):
                 window = app.get_child_at_index(child)
                 if window is not None:
-                    _objects(window, found)
+                    _objects(window, found, question.get("texts", False))
     return {"objects": found}
 
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QFocusFrame>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -193,6 +194,7 @@ class FmPesanTest : public QObject {
     void boxesShowAnyTextWhole();
     void fieldsKeepWholeCharacters_data();
     void fieldsKeepWholeCharacters();
+    void longAnnouncementCaretKeepsToTheView();
 
   private:
     template <typename T>
@@ -1011,6 +1013,65 @@ void FmPesanTest::fieldsKeepWholeCharacters() {
     QVERIFY2(edit->text() == kept,
              qPrintable(QStringLiteral("kept %1, not %2").arg(Ending(edit->text()), Ending(kept))));
     QVERIFY(edit->text().size() <= kMaxLength);
+}
+
+// Until Tab gives the long text the keyboard, its caret keeps to the first line in view, however
+// the keys on OK scroll it, so that a screen reader reads on from there; then the text's own keys
+// move the caret, and the style's focus frame rings the text.
+void FmPesanTest::longAnnouncementCaretKeepsToTheView() {
+    MessageBox box(QMessageBox::Information, QStringLiteral("Announcement"), Words(kMaxLength),
+                   window_.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QAbstractButton* const ok = box.button(QMessageBox::Ok);
+    QTRY_COMPARE(QApplication::focusWidget(), ok);
+    auto* const area = box.findChild<QPlainTextEdit*>();
+    QVERIFY(area);
+    const auto* const frame = box.findChild<QFocusFrame*>();
+    QVERIFY(frame);
+    QVERIFY(!frame->isVisible());
+    QCOMPARE(area->textCursor().position(), 0);
+    const QScrollBar* const bar = area->verticalScrollBar();
+    const auto caret_at_the_top = [area] {
+        QTextCursor line_start = area->textCursor();
+        line_start.movePosition(QTextCursor::StartOfLine);
+        const QRect caret = area->cursorRect();
+        return line_start.position() == area->textCursor().position() && caret.top() >= 0 &&
+               caret.top() < area->fontMetrics().lineSpacing();
+    };
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> scrolls[] = {
+        {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+        {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_PageUp, Qt::NoModifier},
+    };
+    for (const auto& [key, modifiers] : scrolls) {
+        const int was = bar->value();
+        QTest::keyClick(ok, key, modifiers);
+        const QString where = QStringLiteral("after %1: the caret at %2, the view at line %3")
+                                  .arg(QKeySequence(key | modifiers).toString())
+                                  .arg(area->textCursor().position())
+                                  .arg(bar->value());
+        QVERIFY2(bar->value() != was, qPrintable(where));
+        QVERIFY2(area->textCursor().position() > 0, qPrintable(where));
+        QVERIFY2(caret_at_the_top(), qPrintable(where));
+        QCOMPARE(QApplication::focusWidget(), ok);
+    }
+
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), area);
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->geometry().contains(area->geometry()));
+    const int caret = area->textCursor().position();
+    const int view = bar->value();
+    QTest::keyClick(area, Qt::Key_Down);
+    QVERIFY(area->textCursor().position() > caret);
+    QCOMPARE(bar->value(), view);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(area->textCursor().position(), area->document()->characterCount() - 1);
+    QTest::keyClick(area, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(!frame->isVisible());
 }
 
 QTEST_MAIN(FmPesanTest)

@@ -1,5 +1,6 @@
 // What the system's accessibility layer (MSAA, oleacc) tells a screen reader of the window's
-// controls: the fields named by the hidden labels before them, the areas as push buttons.
+// controls: the fields named by the hidden labels before them, the areas as push buttons; and of
+// a long announcement's text, as of a short one's.
 #include <oleacc.h>
 #include <windows.h>
 
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "window/field_text.h"
 #include "window/win32/fm_pesan.h"
+#include "window/win32/message_box.h"
 #include "window/win32/testing/fm_pesan_test.h"
 
 namespace {
@@ -22,6 +25,8 @@ struct Reported {
     long role = 0;
     long state = 0;
     std::wstring action;
+    std::wstring value;
+    std::wstring description;
 };
 
 Reported Report(HWND control) {
@@ -46,6 +51,16 @@ Reported Report(HWND control) {
     text = nullptr;
     if (SUCCEEDED(accessible->get_accDefaultAction(self, &text)) && text) {
         reported.action = text;
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (SUCCEEDED(accessible->get_accValue(self, &text)) && text) {
+        reported.value = text;
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (SUCCEEDED(accessible->get_accDescription(self, &text)) && text) {
+        reported.description = text;
         SysFreeString(text);
     }
     VARIANT value;
@@ -120,6 +135,83 @@ TEST_F(FmPesanTest, EachControlIsNamedForAScreenReaderAsThePictureShowsIt) {
             EXPECT_EQ(reported.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
         }
     }
+}
+
+// What the system reports of a box's text while the box shows, read from the box's own loop.
+struct BoxTextReport {
+    Reported text;
+    Reported box;
+    bool shown = false;
+};
+
+BoxTextReport box_text_report;
+HHOOK box_hook = nullptr;
+
+void CALLBACK LookAtBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND box = FindWindowW(L"#32770", L"Announcement");
+    if (!box || !IsWindowVisible(box)) {
+        return;
+    }
+    KillTimer(nullptr, timer);
+    box_text_report.shown = true;
+    box_text_report.text = Report(GetDlgItem(box, 0xFFFF));
+    box_text_report.box = Report(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+LRESULT CALLBACK OnBoxActivate(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        SetTimer(nullptr, 0, 50, LookAtBox);
+    }
+    return CallNextHookEx(box_hook, code, wparam, lparam);
+}
+
+BoxTextReport ReportOfTheAnnouncement(const std::wstring& message) {
+    box_text_report = {};
+    box_hook = SetWindowsHookExW(WH_CBT, OnBoxActivate, nullptr, GetCurrentThreadId());
+    FittedMessageBox(nullptr, message.c_str(), L"Announcement", MB_OK | MB_ICONINFORMATION);
+    UnhookWindowsHookEx(box_hook);
+    return box_text_report;
+}
+
+std::wstring LongMessage() {
+    std::wstring words;
+    while (words.size() < pesan::field::kMaxLength) {
+        words += L"rapat & jam tiga ";
+    }
+    words.resize(pesan::field::kMaxLength);
+    return words;
+}
+
+// A long announcement's text, which scrolls in a control of the program's own, tells a screen
+// reader what the system's own text of a short one tells it.
+TEST(BoxTextAccessibility, ALongAnnouncementsTextIsReportedAsAShortOnesIs) {
+    const ComApartment com;
+    const std::wstring short_message = L"Rapat & jam tiga";
+    const BoxTextReport plain = ReportOfTheAnnouncement(short_message);
+    ASSERT_TRUE(plain.shown);
+    ASSERT_TRUE(plain.text.found);
+    std::printf("note: the system's box text: role %ld, state %lx, name \"%ls\", value \"%ls\"\n",
+                plain.text.role, plain.text.state, plain.text.name.c_str(),
+                plain.text.value.c_str());
+    const std::wstring message = LongMessage();
+    const BoxTextReport scrolled = ReportOfTheAnnouncement(message);
+    ASSERT_TRUE(scrolled.shown);
+    ASSERT_TRUE(scrolled.text.found);
+    std::printf(
+        "note: the scrolled text: role %ld, state %lx, name of %zu units \"%ls\", value "
+        "of %zu units\n",
+        scrolled.text.role, scrolled.text.state, scrolled.text.name.size(),
+        scrolled.text.name.substr(0, 40).c_str(), scrolled.text.value.size());
+    std::printf("note: the boxes: role %ld and %ld, names \"%ls\" and \"%ls\"\n", plain.box.role,
+                scrolled.box.role, plain.box.name.c_str(), scrolled.box.name.c_str());
+    // The box's own text is a static control, whose role on Windows is static text; Wine 8 reports
+    // it as a client area, and drops the first '&' from its name.
+    EXPECT_TRUE(scrolled.text.name == message);
+    EXPECT_EQ(scrolled.text.role, ROLE_SYSTEM_STATICTEXT);
+    EXPECT_NE(scrolled.text.state & STATE_SYSTEM_FOCUSABLE, 0);
+    EXPECT_NE(scrolled.text.state & STATE_SYSTEM_READONLY, 0);
+    EXPECT_EQ(scrolled.text.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
 }
 
 }  // namespace
