@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -238,16 +239,21 @@ TEST(ReadTime, ReadsAnyScriptAsItsAsciiTwinAndRefusesMixtures) {
                 ascii.insert(at, 1, pick(kLetters));
             }
         }
-        if (ascii.find_first_not_of("\t -~") != std::string::npos) {
+        if (std::ranges::any_of(ascii, [](char c) { return c & 0x80; })) {
             continue;  // the one seed with a full-width digit of its own
         }
         const char32_t zero = pick(kZeros);
         std::string twin = Twin(ascii, zero, [&] { return chance(50); });
         bool refused = false;
-        if (const std::size_t digit = ascii.find_first_of("0123456789");
-            digit != std::string::npos && chance(10)) {
-            const char32_t other = pick(kZeros);
-            if (other != zero) {
+        std::vector<std::size_t> digits;
+        for (std::size_t i = 0; i < ascii.size(); ++i) {
+            if (ascii[i] >= '0' && ascii[i] <= '9') {
+                digits.push_back(i);
+            }
+        }
+        if (digits.size() >= 2 && chance(10)) {
+            const std::size_t digit = pick(digits);
+            if (const char32_t other = pick(kZeros); other != zero) {
                 twin = Twin(ascii.substr(0, digit), zero, [] { return false; }) +
                        Utf8(other + (ascii[digit] - '0')) +
                        Twin(ascii.substr(digit + 1), zero, [] { return false; });
