@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -179,6 +180,8 @@ class FmPesanTest : public QObject {
     void keysStartTheAlarm_data();
     void keysStartTheAlarm();
     void roadOfOneAlarm();
+    void timesInAnyScriptArm_data();
+    void timesInAnyScriptArm();
     void afterTheAnnouncementTheKeyboardIsOnStart();
     void everyEndEndsTheProgram_data();
     void everyEndEndsTheProgram();
@@ -210,6 +213,7 @@ class FmPesanTest : public QObject {
     QTimer* Timer1() const { return Child<QTimer>("Timer1"); }
 
     void Type(QLineEdit* field, const QString& text);
+    void Commit(QLineEdit* field, const QString& text);
     void Paste(QLineEdit* field, const QString& text);
     void Arm(const QString& message, const QString& time);
     void AnswerBoxes(Answer answer = Answer::Click);
@@ -246,6 +250,17 @@ void FmPesanTest::Type(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+}
+
+// Keys type Latin-1 alone; an input method, or another script's keyboard, commits the rest.
+void FmPesanTest::Commit(QLineEdit* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
     QCOMPARE(field->text(), text);
 }
 
@@ -603,6 +618,37 @@ void FmPesanTest::roadOfOneAlarm() {
 
 // The fields are disabled for good, so the keyboard goes to what the user can still do: start
 // again, or close.
+// As an input method or another script's keyboard types them.
+void FmPesanTest::timesInAnyScriptArm_data() {
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("full width") << "１４：４５";
+    QTest::newRow("pinyin's colon") << "14：45";
+    QTest::newRow("full-width full stop") << "１４．４５";
+    QTest::newRow("full-width PM after an ideographic space") << "２：４５　ＰＭ";
+    QTest::newRow("Arabic-Indic") << "١٤:٤٥";
+    QTest::newRow("Persian") << "۱۴:۴۵";
+    QTest::newRow("Devanagari") << "१४:४५";
+    QTest::newRow("Bengali") << "১৪:৪৫";
+}
+
+void FmPesanTest::timesInAnyScriptArm() {
+    QFETCH(QString, time);
+
+    AnswerBoxes();
+    Type(TxtPesan(), QStringLiteral("Rapat"));
+    Commit(TxtWaktu(), time);
+    QTest::mouseClick(TbStart(), Qt::LeftButton);
+    QVERIFY(boxes_.empty());
+    QVERIFY(window_->isHidden());
+    clock_.Set(14, 45, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
+    QCOMPARE(boxes_.size(), size_t{1});
+    QCOMPARE(boxes_.front().title, QStringLiteral("Announcement"));
+    QCOMPARE(boxes_.front().text, QStringLiteral("Rapat"));
+    QCOMPARE(TxtWaktu()->text(), time);
+}
+
 void FmPesanTest::afterTheAnnouncementTheKeyboardIsOnStart() {
     AnswerBoxes(Answer::Click);
     Arm(QStringLiteral("x"), QStringLiteral("14:44"));
@@ -742,6 +788,14 @@ void FmPesanTest::refusals_data() {
                                        << "14:45:30"
                                        << "Isi Waktu pesan"
                                        << "TxtWaktu";
+    QTest::newRow("full-width and ASCII digits in one time") << "Rapat"
+                                                             << "１４:45"
+                                                             << "Isi Waktu pesan"
+                                                             << "TxtWaktu";
+    QTest::newRow("full-width hour alone") << "Rapat"
+                                           << "１４："
+                                           << "Isi Waktu pesan"
+                                           << "TxtWaktu";
 }
 
 void FmPesanTest::refusals() {
@@ -752,7 +806,7 @@ void FmPesanTest::refusals() {
 
     AnswerBoxes();
     Type(TxtPesan(), message);
-    Type(TxtWaktu(), time);
+    Commit(TxtWaktu(), time);
     // Away from the field that is to get the focus, so that the box has to give it back.
     (focused == QLatin1String("TxtPesan") ? TxtWaktu() : TxtPesan())->setFocus();
     QTest::mouseClick(TbStart(), Qt::LeftButton);
