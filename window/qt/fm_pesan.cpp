@@ -1,5 +1,6 @@
 #include "window/qt/fm_pesan.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -128,6 +129,15 @@ QFont WindowFont() {
     return font;
 }
 
+// A top-level QWidget is only a client area to a screen reader (AT-SPI's "filler"); this one is
+// the program's window.
+QAccessibleInterface* WindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("FmPesan") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -145,6 +155,12 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
     setWindowTitle(ToQString(pesan::look::kCaption));
+    // What a screen reader speaks is the title drawn on the picture, not the caption.
+    [[maybe_unused]] static const bool window_role_installed = [] {
+        QAccessible::installFactory(WindowAccessible);
+        return true;
+    }();
+    setAccessibleName(ToQString(pesan::accessible_name::kFmPesan));
     setWindowIcon(ProgramIcon());
     setFixedSize(InPixels(pesan::layout::kClientArea).size());
     // Before the fields, which take it on: they never lay out text in another font.

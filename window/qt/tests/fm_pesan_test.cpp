@@ -171,6 +171,7 @@ class FmPesanTest : public QObject {
     void fieldsKeepTheirLookWhenDisabled();
     void controlsAreNamedAsThePictureShowsThem_data();
     void controlsAreNamedAsThePictureShowsThem();
+    void windowIsNamedAsThePictureShowsIt();
     void clickAreasAreReachedByTabAlone();
     void onlyPureWhiteIsKeyedOut();
     void focusRingLiesOnTheDrawingOffTheKeyColour_data();
@@ -354,6 +355,17 @@ void FmPesanTest::controlsAreNamedAsThePictureShowsThem_data() {
                                 << "Start" << int(QAccessible::Button);
     QTest::newRow("close area") << "Label1"
                                 << "Close" << int(QAccessible::Button);
+}
+
+// The window is spoken by the title its picture draws, as a window; its caption stays the
+// system's.
+void FmPesanTest::windowIsNamedAsThePictureShowsIt() {
+    QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(window_.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Alarm Pesan"));
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(accessible->childCount(), 4);
 }
 
 // What a screen reader is told of each control.
