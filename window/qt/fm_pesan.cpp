@@ -34,6 +34,7 @@
 #include "window/qt/click_area.h"
 #include "window/qt/field_limit.h"
 #include "window/qt/message_box.h"
+#include "window/qt/preedit_look.h"
 #include "window/qt/x11_window.h"
 #include "window/skin_bitmap.h"
 
@@ -240,6 +241,7 @@ QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
     field->setGeometry(place);
     field->setFrame(false);
     new FieldLimit(field);
+    new PreeditLook(field);
     // Filled to the edges: the style would round the corners of a field without a frame.
     field->setAutoFillBackground(true);
     // In every state: a disabled field keeps its look.

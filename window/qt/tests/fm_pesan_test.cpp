@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWindow>
 
@@ -183,6 +184,8 @@ class FmPesanTest : public QObject {
     void roadOfOneAlarm();
     void timesInAnyScriptArm_data();
     void timesInAnyScriptArm();
+    void composedTextStaysDistinct_data();
+    void composedTextStaysDistinct();
     void afterTheAnnouncementTheKeyboardIsOnStart();
     void everyEndEndsTheProgram_data();
     void everyEndEndsTheProgram();
@@ -659,6 +662,64 @@ void FmPesanTest::timesInAnyScriptArm() {
     QCOMPARE(boxes_.front().title, QStringLiteral("Announcement"));
     QCOMPARE(boxes_.front().text, QStringLiteral("Rapat"));
     QCOMPARE(TxtWaktu()->text(), time);
+}
+
+// An input method's highlight, drawn under the text it is still composing.
+void FmPesanTest::composedTextStaysDistinct_data() {
+    QTest::addColumn<QColor>("background");  // invalid: none asked for
+    QTest::addColumn<QColor>("shown");       // invalid: the field's highlight
+
+    QTest::newRow("the field's own black, as ibus-hangul asks") << QColor(Qt::black) << QColor();
+    QTest::newRow("another colour") << QColor(Qt::red) << QColor(Qt::red);
+    QTest::newRow("an underline only") << QColor() << QColor(Qt::black);
+}
+
+void FmPesanTest::composedTextStaysDistinct() {
+    QFETCH(QColor, background);
+    QFETCH(QColor, shown);
+
+    QLineEdit* const field = TxtPesan();
+    const QColor highlight = field->palette().color(QPalette::Active, QPalette::Highlight);
+    if (!shown.isValid()) {
+        shown = highlight;
+    }
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTextCharFormat format;
+    format.setFontUnderline(true);
+    if (background.isValid()) {
+        format.setBackground(background);
+        format.setForeground(QColor(Qt::white));
+    }
+    const QString preedit = QStringLiteral("\uD55C\uAE00");
+    QInputMethodEvent composing(preedit,
+                                {{QInputMethodEvent::TextFormat, 0, int(preedit.size()), format},
+                                 {QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}});
+    composing.setCommitString(QStringLiteral("\uC548"));
+    QApplication::sendEvent(field, &composing);
+    QCOMPARE(field->text(), QStringLiteral("\uC548"));
+
+    const QImage look = field->grab().toImage();
+    int shown_pixels = 0;
+    int highlight_pixels = 0;
+    for (int y = 0; y < look.height(); ++y) {
+        for (int x = 0; x < look.width(); ++x) {
+            shown_pixels += look.pixelColor(x, y) == shown;
+            highlight_pixels += look.pixelColor(x, y) == highlight;
+        }
+    }
+    // Two syllables' cells, less their strokes.
+    QVERIFY2(shown_pixels > 100, qPrintable(QStringLiteral("%1 pixels of %2 under the composed "
+                                                           "text")
+                                                .arg(shown_pixels)
+                                                .arg(shown.name())));
+    if (shown != highlight) {
+        QCOMPARE(highlight_pixels, 0);
+    }
+
+    QInputMethodEvent committed;
+    committed.setCommitString(preedit);
+    QApplication::sendEvent(field, &committed);
+    QCOMPARE(field->text(), QStringLiteral("\uC548") + preedit);
 }
 
 void FmPesanTest::afterTheAnnouncementTheKeyboardIsOnStart() {
