@@ -51,8 +51,28 @@ def test_a_hangul_message_through_ibus(session, pesan):
     field_reads(pesan, "TxtWaktu", "14:45")
     pesan.click_on("TxtPesan")
     pesan.press("shift+space")
-    # 2-set: 안녕하세요, 한글; the last syllable is still being composed.
-    pesan.type("dkssudgktpdy gksrmf")
+    # 2-set keys: 안녕하세요, and a space that commits it.
+    pesan.type("dkssudgktpdy ")
+    field_reads(pesan, "TxtPesan", "안녕하세요 ")
+
+    step("selected, the text shows the field's highlight")
+    pesan.press("ctrl+a")
+    selected = pesan.field_colours("TxtPesan", "selected")
+    background = max(selected, key=selected.get)
+    pesan.press("End")
+    unselected = pesan.field_colours("TxtPesan", "unselected")
+    highlight = max((c for c in selected if c not in unselected), key=selected.get, default=None)
+    assert highlight, f"selecting the text changed no colour of the field: {selected}"
+    note(f"the field's background is {background}, its highlight {highlight}")
+
+    step("the syllable being composed shows on the field's highlight, not on ibus's black")
+    pesan.type("gks")
+    field_reads(pesan, "TxtPesan", "안녕하세요 ")
+    composing = wait_until(lambda: (lambda seen: seen if seen.get(highlight, 0) > 60 else None)(
+        pesan.field_colours("TxtPesan", "composing")), 5)
+    assert composing, f"the syllable being composed is not on the highlight {highlight}: " \
+        f"{pesan.field_colours('TxtPesan', 'composing')}"
+    pesan.type("rmf")
     field_reads(pesan, "TxtPesan", "안녕하세요 한")
 
     step("Return commits the last syllable and arms the alarm")
