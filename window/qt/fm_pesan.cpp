@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -179,7 +180,12 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     TbStart->setAccessibleDescription(
         tr("Hides the window until the time, then shows the message"));
     TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
-    connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
+    connect(TbStart, &ClickArea::clicked, this, [this] {
+        // A button that took the keyboard would have committed what an input method is still
+        // composing in the field; Start never takes it, so it commits that first.
+        QGuiApplication::inputMethod()->commit();
+        alarm_.Start();
+    });
     // Label1, Timer1: the design's own names for the close area and the timer.
     Label1 =
         new ClickArea(ToQString(pesan::accessible_name::kLabel1), pesan::focus_ring::kLabel1, this);

@@ -37,7 +37,8 @@ def announced(pesan, message):
     pesan.dismiss(box)
 
 
-def test_a_hangul_message_through_ibus(session, pesan):
+@pytest.mark.parametrize("start_by", ["Return", "a click on Start"])
+def test_a_hangul_message_through_ibus(session, pesan, start_by):
     step("ibus runs on a bus of its own with ibus-hangul; the program starts at 14:44:30")
     IBus(session)
     pesan.start(at="2026-03-09 14:44:30")
@@ -75,8 +76,11 @@ def test_a_hangul_message_through_ibus(session, pesan):
     pesan.type("rmf")
     field_reads(pesan, "TxtPesan", "안녕하세요 한")
 
-    step("Return commits the last syllable and arms the alarm")
-    pesan.press("Return")
+    step(f"{start_by} commits the last syllable and arms the alarm")
+    if start_by == "Return":
+        pesan.press("Return")
+    else:
+        pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped), "the window did not hide"
 
     step("at 14:45 the announcement reads the message as it was typed")
