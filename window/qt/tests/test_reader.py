@@ -24,6 +24,7 @@ def test_the_window_is_spoken_by_its_drawn_title(pesan):
                                 if o.name == WINDOW_NAME], 10)
     everything = pesan.session.accessibility.objects(pesan.group)
     assert found, f"AT-SPI has nothing named {WINDOW_NAME!r}: {everything}"
+    note(f"AT-SPI gives the window the role {found[0].role!r}")
     assert found[0].role in ("window", "frame"), f"the window's role is {found[0].role}"
     assert not [o for o in everything if o.name == "Form1"], \
         f"AT-SPI still names something Form1: {everything}"
