@@ -1,9 +1,11 @@
 #include "core/time_of_day.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 
 namespace pesan {
 namespace {
@@ -30,74 +32,169 @@ void AppendTwoDigits(std::string& text, int value) {
     text += static_cast<char>('0' + value % 10);
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t';
+// The zero of every run of decimal digits (general category Nd) in Unicode 17.0. Each run is
+// ten code points, zero to nine, so a digit's value is its distance from the zero before it.
+constexpr char32_t kDigitZeros[] = {
+    0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,
+    0x0C66,  0x0CE6,  0x0D66,  0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,
+    0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,
+    0xA8D0,  0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x10D40,
+    0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x116D0,
+    0x116DA, 0x11730, 0x118E0, 0x11950, 0x11BF0, 0x11C50, 0x11D50, 0x11DA0, 0x11DE0, 0x11F50,
+    0x16130, 0x16A60, 0x16AC0, 0x16B50, 0x16D70, 0x1CCF0, 0x1D7CE, 0x1D7D8, 0x1D7E2, 0x1D7EC,
+    0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E5F1, 0x1E950, 0x1FBF0,
+};
+
+struct Digit {
+    char32_t zero;  // which script's digits
+    int value;
+};
+
+std::optional<Digit> ReadDigit(char32_t c) {
+    const auto after = std::upper_bound(std::begin(kDigitZeros), std::end(kDigitZeros), c);
+    if (after == std::begin(kDigitZeros) || c - *(after - 1) > 9) {
+        return std::nullopt;
+    }
+    return Digit{*(after - 1), static_cast<int>(c - *(after - 1))};
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+struct CodePoint {
+    char32_t code;
+    std::size_t length;
+};
+
+// The first code point of non-empty text; bytes that are not well-formed UTF-8 give kNotUtf8,
+// which nothing reads.
+CodePoint FirstCodePoint(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    // A lead byte's length, its own bits, and the least code point that length may carry.
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+        least = 0x10000;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        code = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead >= 0xC0 && lead < 0xE0) {
+        length = 2;
+        code = lead & 0x1Fu;
+        least = 0x80;
+    }
+    if (length == 0 || text.size() < length) {
+        return {kNotUtf8, 1};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) {
+            return {kNotUtf8, 1};
+        }
+        code = code << 6 | (next & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return {kNotUtf8, 1};
+    }
+    return {code, length};
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// An input method's full-width forms (U+FF01 to U+FF5E) stand for the ASCII characters they
+// are drawn after, and the ideographic space for a space. Full-width digits stay as they are:
+// they are a script's digits of their own.
+char32_t Unwiden(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E && !(c >= 0xFF10 && c <= 0xFF19)) {
+        return c - 0xFF01 + 0x21;
+    }
+    return c == 0x3000 ? U' ' : c;
 }
 
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+char32_t LowerAscii(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+}
+
+// Reads code points of UTF-8 text. All the digits one text names are of one script: the
+// first digit read sets it for the rest.
 class Cursor {
   public:
     explicit Cursor(std::string_view text) : rest_(text) {}
 
     bool AtEnd() const { return rest_.empty(); }
 
-    bool Take(char c) {
-        if (rest_.empty() || rest_.front() != c) {
+    bool Take(char32_t c) {
+        if (AtEnd() || Peek().code != c) {
             return false;
         }
-        rest_.remove_prefix(1);
+        Skip();
         return true;
     }
 
     // Reads `min` to `max` decimal digits, and no more may follow.
     std::optional<int> Number(std::size_t min, std::size_t max) {
+        Cursor attempt = *this;
         std::size_t count = 0;
         int value = 0;
-        while (count < rest_.size() && IsDigit(rest_[count])) {
-            value = value * 10 + (rest_[count] - '0');
-            if (++count > max) {
+        while (!attempt.AtEnd()) {
+            const std::optional<Digit> digit = ReadDigit(attempt.Peek().code);
+            if (!digit) {
+                break;
+            }
+            if (digit->zero != attempt.zero_.value_or(digit->zero) || ++count > max) {
                 return std::nullopt;
             }
+            attempt.zero_ = digit->zero;
+            value = value * 10 + digit->value;
+            attempt.Skip();
         }
         if (count < min) {
             return std::nullopt;
         }
-        rest_.remove_prefix(count);
+        *this = attempt;
         return value;
     }
 
     // Skips spaces and tells whether there were any.
     bool SkipSpaces() {
-        std::size_t count = 0;
-        while (count < rest_.size() && IsSpace(rest_[count])) {
-            ++count;
+        bool skipped = false;
+        while (!AtEnd() && IsSpace(Peek().code)) {
+            Skip();
+            skipped = true;
         }
-        rest_.remove_prefix(count);
-        return count > 0;
+        return skipped;
     }
 
     bool TakeWordIgnoringCase(std::string_view word) {
-        if (rest_.size() < word.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            if (LowerAscii(rest_[i]) != word[i]) {
+        Cursor attempt = *this;
+        for (const char letter : word) {
+            if (attempt.AtEnd() || LowerAscii(attempt.Peek().code) != char32_t(letter)) {
                 return false;
             }
+            attempt.Skip();
         }
-        rest_.remove_prefix(word.size());
+        *this = attempt;
         return true;
     }
 
   private:
+    CodePoint Peek() const {
+        const CodePoint first = FirstCodePoint(rest_);
+        return {Unwiden(first.code), first.length};
+    }
+
+    void Skip() { rest_.remove_prefix(Peek().length); }
+
     std::string_view rest_;
+    std::optional<char32_t> zero_;
 };
 
 // Days since 30 December 1899, for a valid date of years 100 to 9999.
@@ -114,11 +211,11 @@ std::optional<int> DayCount(int year, int month, int day) {
 
 std::optional<int> ReadIsoDate(Cursor& cursor) {
     const auto year = cursor.Number(4, 4);
-    if (!year || !cursor.Take('-')) {
+    if (!year || !cursor.Take(U'-')) {
         return std::nullopt;
     }
     const auto month = cursor.Number(1, 2);
-    if (!month || !cursor.Take('-')) {
+    if (!month || !cursor.Take(U'-')) {
         return std::nullopt;
     }
     const auto day = cursor.Number(1, 2);
@@ -127,11 +224,11 @@ std::optional<int> ReadIsoDate(Cursor& cursor) {
 
 std::optional<int> ReadDayFirstDate(Cursor& cursor) {
     const auto day = cursor.Number(1, 2);
-    if (!day || !cursor.Take('/')) {
+    if (!day || !cursor.Take(U'/')) {
         return std::nullopt;
     }
     const auto month = cursor.Number(1, 2);
-    if (!month || !cursor.Take('/')) {
+    if (!month || !cursor.Take(U'/')) {
         return std::nullopt;
     }
     const auto year = cursor.Number(4, 4);
@@ -142,7 +239,7 @@ std::optional<int> ReadDayFirstDate(Cursor& cursor) {
 std::optional<int> ReadDate(Cursor& cursor) {
     for (const auto read : {ReadIsoDate, ReadDayFirstDate}) {
         Cursor attempt = cursor;
-        if (const auto days = read(attempt); days && (attempt.SkipSpaces() || attempt.Take('T'))) {
+        if (const auto days = read(attempt); days && (attempt.SkipSpaces() || attempt.Take(U'T'))) {
             cursor = attempt;
             return days;
         }
@@ -170,7 +267,7 @@ std::optional<DateSerial> ReadTimeOfDay(Cursor& cursor) {
     }
     std::optional<int> minutes;
     int seconds = 0;
-    for (const char separator : {':', '.'}) {
+    for (const char32_t separator : {U':', U'.'}) {
         if (cursor.Take(separator)) {
             minutes = cursor.Number(2, 2);
             if (!minutes || *minutes > 59) {

@@ -57,7 +57,10 @@ std::string FormatTime(DateSerial time, std::string_view pattern);
 // Reads a time of day, optionally after a calendar date, with surrounding spaces:
 //   7:05   07:05   07:05:30   7.05 (the Indonesian separator)   7:05 PM   7pm   12:00 am
 //   2026-12-22 14:45   2026-12-22T14:45:00   22/12/2026 14:45 (day first)
-// Hours 0-23 (1-12 with AM/PM), minutes and seconds as two digits 00-59.
+// Hours 0-23 (1-12 with AM/PM), minutes and seconds as two digits 00-59. The text is UTF-8; its
+// digits may be any script's decimal digits, all of one script (１４:４５, ١٤:٤٥), and the
+// full-width forms an input method types stand for their ASCII (１４：４５, ７ｐｍ, the
+// ideographic space).
 // Fails on anything else, leaving the caller to decide.
 std::optional<DateSerial> ReadTime(std::string_view text);
 

@@ -17,6 +17,11 @@ linux_tests=(libx11-dev xdotool x11-utils x11-xserver-utils openbox faketime wes
              xclip tzdata procps python3 python3-pytest python3-xlib python3-gi gir1.2-atspi-2.0
              at-spi2-core dbus-daemon dbus-bin pulseaudio pulseaudio-utils dconf-cli
              dconf-gsettings-backend gsettings-desktop-schemas orca)
+# Input methods the tests type through, each of the test's own: ibus with its Hangul engine
+# (Qt's own ibus plugin talks to it), fcitx5 with pinyin, its full-width module and its Qt 6
+# plugin.
+input_methods=(ibus ibus-hangul fcitx5 fcitx5-chinese-addons fcitx5-module-fullwidth
+               fcitx5-frontend-qt6)
 # The desktops the tests meet, each nested on Xvfb with its Xwayland; KWin's title bars are
 # Breeze's, as on KDE Plasma. dbus for KWin's and mutter's session bus, util-linux for the
 # sessions' private namespaces.
@@ -40,7 +45,8 @@ windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-ming
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
-test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}" "${desktops[@]}"
+test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}"
+              "${input_methods[@]}" "${desktops[@]}"
               "${shells[@]}" "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

@@ -43,6 +43,10 @@
 //   Prints how many pixels of that part of the screen differ from its commonest colour: in a
 //   field, the pixels of its text and caret.
 //
+// skin_check colours SCREENSHOT X,Y,W,H
+//   Prints "RRGGBB COUNT" for each colour of that part of the screen, commonest first: in a
+//   field, its background, then the colours of its text and of any highlight under it.
+//
 // skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H
 //   Prints how many pixels differ between a part of one screenshot and a part of the same size
 //   of another: a control before and after, wherever the window was each time.
@@ -68,6 +72,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -141,6 +146,7 @@ int Usage() {
                  "       skin_check lightest SCREENSHOT X,Y,W,H\n"
                  "       skin_check probes SKIN.bmp\n"
                  "       skin_check ink SCREENSHOT X,Y,W,H\n"
+                 "       skin_check colours SCREENSHOT X,Y,W,H\n"
                  "       skin_check differ SCREENSHOT X,Y,W,H SCREENSHOT X,Y,W,H\n"
                  "       skin_check lowest-ink SCREENSHOT X,Y,W,H\n"
                  "       skin_check ink-groups SCREENSHOT X,Y,W,H\n");
@@ -293,6 +299,32 @@ int Ink(const QStringList& args) {
         commonest = std::max(commonest, count);
     }
     std::printf("%ld\n", long{seen->width()} * seen->height() - commonest);
+    return 0;
+}
+
+int Colours(const QStringList& args) {
+    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
+    if (!part) {
+        return Usage();
+    }
+    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
+    if (!seen) {
+        return 2;
+    }
+    QHash<QRgb, long> counts;
+    for (int y = 0; y < seen->height(); ++y) {
+        for (int x = 0; x < seen->width(); ++x) {
+            ++counts[seen->pixel(x, y) & 0xFFFFFF];
+        }
+    }
+    std::vector<std::pair<long, QRgb>> by_count;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        by_count.emplace_back(it.value(), it.key());
+    }
+    std::sort(by_count.begin(), by_count.end(), std::greater<>());
+    for (const auto& [count, colour] : by_count) {
+        std::printf("%06x %ld\n", colour, count);
+    }
     return 0;
 }
 
@@ -662,6 +694,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("ink")) {
         return Ink(args);
+    }
+    if (command == QLatin1String("colours")) {
+        return Colours(args);
     }
     if (command == QLatin1String("lightest")) {
         return Lightest(args);

@@ -1,5 +1,6 @@
 #include "window/qt/fm_pesan.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QHideEvent>
 #include <QIcon>
 #include <QImageReader>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +35,7 @@
 #include "window/qt/click_area.h"
 #include "window/qt/field_limit.h"
 #include "window/qt/message_box.h"
+#include "window/qt/preedit_look.h"
 #include "window/qt/x11_window.h"
 #include "window/skin_bitmap.h"
 
@@ -128,6 +131,15 @@ QFont WindowFont() {
     return font;
 }
 
+// A top-level QWidget is only a client area to a screen reader (AT-SPI's "filler"); this one is
+// the program's window.
+QAccessibleInterface* WindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("FmPesan") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -145,6 +157,12 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
     setWindowTitle(ToQString(pesan::look::kCaption));
+    // What a screen reader speaks is the title drawn on the picture, not the caption.
+    [[maybe_unused]] static const bool window_role_installed = [] {
+        QAccessible::installFactory(WindowAccessible);
+        return true;
+    }();
+    setAccessibleName(ToQString(pesan::accessible_name::kFmPesan));
     setWindowIcon(ProgramIcon());
     setFixedSize(InPixels(pesan::layout::kClientArea).size());
     // Before the fields, which take it on: they never lay out text in another font.
@@ -162,7 +180,12 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     TbStart->setAccessibleDescription(
         tr("Hides the window until the time, then shows the message"));
     TbStart->setGeometry(InPixels(pesan::layout::kTbStart));
-    connect(TbStart, &ClickArea::clicked, this, [this] { alarm_.Start(); });
+    connect(TbStart, &ClickArea::clicked, this, [this] {
+        // A button that took the keyboard would have committed what an input method is still
+        // composing in the field; Start never takes it, so it commits that first.
+        QGuiApplication::inputMethod()->commit();
+        alarm_.Start();
+    });
     // Label1, Timer1: the design's own names for the close area and the timer.
     Label1 =
         new ClickArea(ToQString(pesan::accessible_name::kLabel1), pesan::focus_ring::kLabel1, this);
@@ -224,6 +247,7 @@ QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
     field->setGeometry(place);
     field->setFrame(false);
     new FieldLimit(field);
+    new PreeditLook(field);
     // Filled to the edges: the style would round the corners of a field without a frame.
     field->setAutoFillBackground(true);
     // In every state: a disabled field keeps its look.

@@ -45,9 +45,21 @@ class Accessibility:
 
     def objects(self, group, seconds=30, texts=False):
         """Every named object of the processes of that group; with TEXTS, unnamed texts too."""
+        reply = self._ask({"group": group, "texts": texts}, seconds)
+        return [Accessible(found["name"], found["role"],
+                           Rect(*found["extents"]) if found["extents"] else None,
+                           frozenset(found["states"]), found.get("caret"),
+                           found.get("characters"))
+                for found in reply["objects"]]
+
+    def text(self, group, name, seconds=30):
+        """What a reader reads of the text object of that name (see atspi_agent.py), or None."""
+        return self._ask({"group": group, "text": name}, seconds)["text"]
+
+    def _ask(self, question, seconds):
         if self._agent is None:
             self._start()
-        self._agent.stdin.write(json.dumps({"group": group, "texts": texts}) + "\n")
+        self._agent.stdin.write(json.dumps(question) + "\n")
         self._agent.stdin.flush()
         ready, _, _ = select.select([self._agent.stdout], [], [], seconds)
         if not ready:
@@ -55,11 +67,7 @@ class Accessibility:
         reply = json.loads(self._agent.stdout.readline() or '{"error": "the agent ended"}')
         if "error" in reply:
             raise AssertionError(f"AT-SPI: {reply['error']}")
-        return [Accessible(found["name"], found["role"],
-                           Rect(*found["extents"]) if found["extents"] else None,
-                           frozenset(found["states"]), found.get("caret"),
-                           found.get("characters"))
-                for found in reply["objects"]]
+        return reply
 
     def close(self):
         if self._agent is not None:

@@ -4,7 +4,11 @@ own, started with the session's environment. A question is a line of JSON, {"gro
 the answer a line: {"objects": [{"name", "role", "extents": [x, y, w, h], "states": [...]}]} of
 every named object of the program's processes (that process group's), windows and boxes too. A
 text also gives "caret" (its caret's offset) and "characters" (its length); with "texts": true
-in the question, unnamed texts come too (a box's long text is named by nothing)."""
+in the question, unnamed texts come too (a box's long text is named by nothing).
+{"group": PGID, "text": NAME} asks what a reader reads of the text object of that name: {"text":
+{"text", "caret", "selections": [[start, end]...], "runs": [[start, end] for each offset]}}, the
+runs being the text-attribute runs that hold each character, by which a reader splits the text
+it speaks."""
 import json
 import os
 import sys
@@ -51,17 +55,56 @@ def _objects(accessible, found, texts, depth=0):
             _objects(child, found, texts, depth + 1)
 
 
-def answer(question):
+def _windows(group):
     desktop = Atspi.get_desktop(0)
-    found = []
     for index in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(index)
-        if app is not None and _in_group(app, question["group"]):
+        if app is not None and _in_group(app, group):
             app.clear_cache()
             for child in range(app.get_child_count()):
                 window = app.get_child_at_index(child)
                 if window is not None:
-                    _objects(window, found, question.get("texts", False))
+                    yield window
+
+
+def _named_text(accessible, name, depth=0):
+    if depth > 30:
+        return None
+    if accessible.get_name() == name and accessible.get_text_iface() is not None:
+        return accessible
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        found = child and _named_text(child, name, depth + 1)
+        if found:
+            return found
+    return None
+
+
+def _text(accessible):
+    length = Atspi.Text.get_character_count(accessible)
+    runs = []
+    for offset in range(length):
+        _, start, end = Atspi.Text.get_text_attributes(accessible, offset)
+        runs.append([start, end])
+    selections = []
+    for index in range(Atspi.Text.get_n_selections(accessible)):
+        selection = Atspi.Text.get_selection(accessible, index)
+        selections.append([selection.start_offset, selection.end_offset])
+    return {"text": Atspi.Text.get_text(accessible, 0, length),
+            "caret": Atspi.Text.get_caret_offset(accessible), "selections": selections,
+            "runs": runs}
+
+
+def answer(question):
+    if "text" in question:
+        for window in _windows(question["group"]):
+            found = _named_text(window, question["text"])
+            if found:
+                return {"text": _text(found)}
+        return {"text": None}
+    found = []
+    for window in _windows(question["group"]):
+        _objects(window, found, question.get("texts", False))
     return {"objects": found}
 
 

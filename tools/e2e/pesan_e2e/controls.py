@@ -7,3 +7,6 @@ ACCESSIBLE_NAMES = {
     "TbStart": "Start",
     "Label1": "Close",
 }
+
+# The window's own, the title its picture draws; its caption, "Form1", is the system's.
+WINDOW_NAME = "Alarm Pesan"

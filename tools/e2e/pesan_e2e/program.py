@@ -291,6 +291,11 @@ class Program:
         where, colour = self.skin.lightest(shot, part)
         return where - self._shown_window().origin, colour
 
+    def field_colours(self, control, label):
+        """{RRGGBB: how many pixels} of a field on the screen now, kept as LABEL.png."""
+        look = self.field_look(control, label)
+        return self.skin.colours(look.path, look.part)
+
     def changes(self, before: Look, after: Look):
         """How many pixels of a control differ between two looks."""
         return self.skin.differ(before.path, before.part, after.path, after.part)

@@ -84,6 +84,11 @@ class SkinCheck:
     def ink(self, screenshot, part: Rect):
         return self._numbers("ink", screenshot, part.arg)[0]
 
+    def colours(self, screenshot, part: Rect):
+        """{RRGGBB: how many pixels} of that part of the screen."""
+        lines = self._run("colours", screenshot, part.arg).stdout.split()
+        return {colour: int(count) for colour, count in zip(lines[::2], lines[1::2])}
+
     def differ(self, before, before_part: Rect, after, after_part: Rect):
         return self._numbers("differ", before, before_part.arg, after, after_part.arg)[0]
 

@@ -9,6 +9,7 @@
 #include <QFocusFrame>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QWindow>
 
@@ -172,6 +174,7 @@ class FmPesanTest : public QObject {
     void fieldsKeepTheirLookWhenDisabled();
     void controlsAreNamedAsThePictureShowsThem_data();
     void controlsAreNamedAsThePictureShowsThem();
+    void windowIsNamedAsThePictureShowsIt();
     void clickAreasAreReachedByTabAlone();
     void onlyPureWhiteIsKeyedOut();
     void focusRingLiesOnTheDrawingOffTheKeyColour_data();
@@ -181,6 +184,10 @@ class FmPesanTest : public QObject {
     void keysStartTheAlarm_data();
     void keysStartTheAlarm();
     void roadOfOneAlarm();
+    void timesInAnyScriptArm_data();
+    void timesInAnyScriptArm();
+    void composedTextStaysDistinct_data();
+    void composedTextStaysDistinct();
     void afterTheAnnouncementTheKeyboardIsOnStart();
     void everyEndEndsTheProgram_data();
     void everyEndEndsTheProgram();
@@ -213,6 +220,7 @@ class FmPesanTest : public QObject {
     QTimer* Timer1() const { return Child<QTimer>("Timer1"); }
 
     void Type(QLineEdit* field, const QString& text);
+    void Commit(QLineEdit* field, const QString& text);
     void Paste(QLineEdit* field, const QString& text);
     void Arm(const QString& message, const QString& time);
     void AnswerBoxes(Answer answer = Answer::Click);
@@ -249,6 +257,17 @@ void FmPesanTest::Type(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+}
+
+// Keys type Latin-1 alone; an input method, or another script's keyboard, commits the rest.
+void FmPesanTest::Commit(QLineEdit* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
     QCOMPARE(field->text(), text);
 }
 
@@ -342,6 +361,17 @@ void FmPesanTest::controlsAreNamedAsThePictureShowsThem_data() {
                                 << "Start" << int(QAccessible::Button);
     QTest::newRow("close area") << "Label1"
                                 << "Close" << int(QAccessible::Button);
+}
+
+// The window is spoken by the title its picture draws, as a window; its caption stays the
+// system's.
+void FmPesanTest::windowIsNamedAsThePictureShowsIt() {
+    QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(window_.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Alarm Pesan"));
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(accessible->childCount(), 4);
 }
 
 // What a screen reader is told of each control.
@@ -606,6 +636,95 @@ void FmPesanTest::roadOfOneAlarm() {
 
 // The fields are disabled for good, so the keyboard goes to what the user can still do: start
 // again, or close.
+// As an input method or another script's keyboard types them.
+void FmPesanTest::timesInAnyScriptArm_data() {
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("full width") << "１４：４５";
+    QTest::newRow("pinyin's colon") << "14：45";
+    QTest::newRow("full-width full stop") << "１４．４５";
+    QTest::newRow("full-width PM after an ideographic space") << "２：４５　ＰＭ";
+    QTest::newRow("Arabic-Indic") << "١٤:٤٥";
+    QTest::newRow("Persian") << "۱۴:۴۵";
+    QTest::newRow("Devanagari") << "१४:४५";
+    QTest::newRow("Bengali") << "১৪:৪৫";
+}
+
+void FmPesanTest::timesInAnyScriptArm() {
+    QFETCH(QString, time);
+
+    AnswerBoxes();
+    Type(TxtPesan(), QStringLiteral("Rapat"));
+    Commit(TxtWaktu(), time);
+    QTest::mouseClick(TbStart(), Qt::LeftButton);
+    QVERIFY(boxes_.empty());
+    QVERIFY(window_->isHidden());
+    clock_.Set(14, 45, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->isVisible(), 10000);
+    QCOMPARE(boxes_.size(), size_t{1});
+    QCOMPARE(boxes_.front().title, QStringLiteral("Announcement"));
+    QCOMPARE(boxes_.front().text, QStringLiteral("Rapat"));
+    QCOMPARE(TxtWaktu()->text(), time);
+}
+
+// An input method's highlight, drawn under the text it is still composing.
+void FmPesanTest::composedTextStaysDistinct_data() {
+    QTest::addColumn<QColor>("background");  // invalid: none asked for
+    QTest::addColumn<QColor>("shown");       // invalid: the field's highlight
+
+    QTest::newRow("the field's own black, as ibus-hangul asks") << QColor(Qt::black) << QColor();
+    QTest::newRow("another colour") << QColor(Qt::red) << QColor(Qt::red);
+    QTest::newRow("an underline only") << QColor() << QColor(Qt::black);
+}
+
+void FmPesanTest::composedTextStaysDistinct() {
+    QFETCH(QColor, background);
+    QFETCH(QColor, shown);
+
+    QLineEdit* const field = TxtPesan();
+    const QColor highlight = field->palette().color(QPalette::Active, QPalette::Highlight);
+    if (!shown.isValid()) {
+        shown = highlight;
+    }
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTextCharFormat format;
+    format.setFontUnderline(true);
+    if (background.isValid()) {
+        format.setBackground(background);
+        format.setForeground(QColor(Qt::white));
+    }
+    const QString preedit = QStringLiteral("\uD55C\uAE00");
+    QInputMethodEvent composing(preedit,
+                                {{QInputMethodEvent::TextFormat, 0, int(preedit.size()), format},
+                                 {QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}});
+    composing.setCommitString(QStringLiteral("\uC548"));
+    QApplication::sendEvent(field, &composing);
+    QCOMPARE(field->text(), QStringLiteral("\uC548"));
+
+    const QImage look = field->grab().toImage();
+    int shown_pixels = 0;
+    int highlight_pixels = 0;
+    for (int y = 0; y < look.height(); ++y) {
+        for (int x = 0; x < look.width(); ++x) {
+            shown_pixels += look.pixelColor(x, y) == shown;
+            highlight_pixels += look.pixelColor(x, y) == highlight;
+        }
+    }
+    // Two syllables' cells, less their strokes.
+    QVERIFY2(shown_pixels > 100, qPrintable(QStringLiteral("%1 pixels of %2 under the composed "
+                                                           "text")
+                                                .arg(shown_pixels)
+                                                .arg(shown.name())));
+    if (shown != highlight) {
+        QCOMPARE(highlight_pixels, 0);
+    }
+
+    QInputMethodEvent committed;
+    committed.setCommitString(preedit);
+    QApplication::sendEvent(field, &committed);
+    QCOMPARE(field->text(), QStringLiteral("\uC548") + preedit);
+}
+
 void FmPesanTest::afterTheAnnouncementTheKeyboardIsOnStart() {
     AnswerBoxes(Answer::Click);
     Arm(QStringLiteral("x"), QStringLiteral("14:44"));
@@ -745,6 +864,14 @@ void FmPesanTest::refusals_data() {
                                        << "14:45:30"
                                        << "Isi Waktu pesan"
                                        << "TxtWaktu";
+    QTest::newRow("full-width and ASCII digits in one time") << "Rapat"
+                                                             << "１４:45"
+                                                             << "Isi Waktu pesan"
+                                                             << "TxtWaktu";
+    QTest::newRow("full-width hour alone") << "Rapat"
+                                           << "１４："
+                                           << "Isi Waktu pesan"
+                                           << "TxtWaktu";
 }
 
 void FmPesanTest::refusals() {
@@ -755,7 +882,7 @@ void FmPesanTest::refusals() {
 
     AnswerBoxes();
     Type(TxtPesan(), message);
-    Type(TxtWaktu(), time);
+    Commit(TxtWaktu(), time);
     // Away from the field that is to get the focus, so that the box has to give it back.
     (focused == QLatin1String("TxtPesan") ? TxtWaktu() : TxtPesan())->setFocus();
     QTest::mouseClick(TbStart(), Qt::LeftButton);

@@ -274,12 +274,51 @@ TEST_P(FmPesanRefusal, AnEmptyFieldIsRefusedAndGetsTheFocus) {
 
 INSTANTIATE_TEST_SUITE_P(
     , FmPesanRefusal,
-    ::testing::Values(RefusalCase{"BothEmpty", L"", L"", L"Tulis Pesan Alarm Anda", kTxtPesanId},
-                      RefusalCase{"NoMessage", L"", L"14:40", L"Tulis Pesan Alarm Anda",
-                                  kTxtPesanId},
-                      RefusalCase{"NoTime", L"Rapat", L"", L"Isi Waktu pesan", kTxtWaktuId},
-                      // A time that names no minute would hide the window for good.
-                      RefusalCase{"NoMinute", L"Rapat", L"25:00", L"Isi Waktu pesan", kTxtWaktuId}),
+    ::testing::Values(
+        RefusalCase{"BothEmpty", L"", L"", L"Tulis Pesan Alarm Anda", kTxtPesanId},
+        RefusalCase{"NoMessage", L"", L"14:40", L"Tulis Pesan Alarm Anda", kTxtPesanId},
+        RefusalCase{"NoTime", L"Rapat", L"", L"Isi Waktu pesan", kTxtWaktuId},
+        // A time that names no minute would hide the window for good.
+        RefusalCase{"NoMinute", L"Rapat", L"25:00", L"Isi Waktu pesan", kTxtWaktuId},
+        // Full-width hours before ASCII minutes: digits of two scripts.
+        RefusalCase{"TwoScripts", L"Rapat", L"\uFF11\uFF14:38", L"Isi Waktu pesan", kTxtWaktuId}),
+    CaseName());
+
+struct TimeCase {
+    const char* name;
+    const wchar_t* waktu;
+};
+
+using FmPesanTime = FmPesanCaseTest<TimeCase>;
+
+// As an input method or another script's keyboard types them, into the edit control whose UTF-16
+// the core reads as UTF-8.
+TEST_P(FmPesanTime, InAnyScriptArmsTheAlarm) {
+    const wchar_t* const waktu = GetParam().waktu;
+    window.Show();
+    Type(kTxtPesanId, L"Rapat");
+    Type(kTxtWaktuId, waktu);
+    EXPECT_EQ(Text(kTxtWaktuId), waktu);
+    Click(kTbStartId);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_FALSE(IsWindowVisible(Handle()));
+    clock.Set(14, 38, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.seen.empty() && IsWindowVisible(Handle()); }));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(ShowedWithOk(boxes.seen.front(), L"Rapat", L"Announcement", IDI_ASTERISK));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FmPesanTime,
+    ::testing::Values(TimeCase{"FullWidth", L"\uFF11\uFF14\uFF1A\uFF13\uFF18"},
+                      TimeCase{"PinyinColon", L"14\uFF1A38"},
+                      TimeCase{"FullWidthPm", L"\uFF12\uFF1A\uFF13\uFF18\u3000\uFF30\uFF2D"},
+                      TimeCase{"ArabicIndic", L"\u0661\u0664:\u0663\u0668"},
+                      TimeCase{"Persian", L"\u06F1\u06F4:\u06F3\u06F8"},
+                      TimeCase{"Devanagari", L"\u0967\u096A.\u0969\u096E"},
+                      TimeCase{"Bengali", L"\u09E7\u09EA:\u09E9\u09EE"},
+                      // Beyond the first plane: each digit a surrogate pair.
+                      TimeCase{"MathematicalBold", L"\U0001D7CF\U0001D7D2:\U0001D7D1\U0001D7D6"}),
     CaseName());
 
 TEST_F(FmPesanTest, AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
