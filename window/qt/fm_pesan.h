@@ -42,6 +42,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
   private:
     void Load();
     void MakeTransparent();
+    void ComeBackOnAScreen();
     QLineEdit* CreateField(const char* name, const QString& accessibleName,
                            const QString& accessibleDescription, const QRect& place);
     QLineEdit* FieldWidget(pesan::Field field) const;

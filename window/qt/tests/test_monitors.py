@@ -1,0 +1,122 @@
+"""A laptop with an external monitor beside it, on X11: one Xvfb screen split into the
+laptop's monitor (primary) and the external one, which Qt takes for two screens.
+
+The external monitor unplugged while the alarm is armed, with the window on it, its monitor
+gone and the screen shrunk to the laptop's: the announcement shows on the laptop, and the
+window comes back whole there, centred, where the user can reach its close area; with a window
+manager (openbox) and without one.
+
+The monitors at different scales (Qt's QT_SCREEN_SCALE_FACTORS): the window dragged from one
+onto the other is drawn there at that monitor's scale, whole and cut to its shape."""
+import pytest
+
+from pesan_e2e import step, wait_until
+from pesan_e2e.geometry import Rect
+from pesan_e2e.monitors import Monitor, screen_size, split, unplug
+from pesan_e2e.skin import BASE_DPI
+
+LAPTOP = Monitor("LAPTOP", Rect(0, 0, 1920, 1080), primary=True)
+EXT = Monitor("EXT", Rect(1920, 0, 1280, 1024))
+MONITORS = [LAPTOP, EXT]
+
+
+def centred_in(area, window):
+    place = window.geometry
+    return (place is not None and abs(2 * place.left + place.width - (2 * area.left + area.width))
+            <= 2 and abs(2 * place.top + place.height - (2 * area.top + area.height)) <= 2)
+
+
+def on(monitor, window):
+    place = window.geometry
+    return place is not None and place.within(monitor.area)
+
+
+@pytest.fixture
+def session(sessions, request):
+    """The two monitors, with a window manager (openbox) unless the test's parameter says
+    otherwise."""
+    started = sessions.xvfb(wm=getattr(request, "param", True), size=screen_size(MONITORS),
+                            backdrop="ff00ff")
+    split(started, MONITORS)
+    return started
+
+
+@pytest.mark.parametrize("session", [False, True], ids=["no_wm", "wm"], indirect=True)
+def test_the_window_comes_back_on_the_monitor_left(session, pesan, skin):
+
+    step("the program starts at 14:44:50 and opens centred on the laptop's monitor")
+    pesan.start(at="2026-03-09 14:44:50")
+    window = pesan.window()
+    assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
+        f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
+
+    step("the user drags it onto the external monitor, sets 14:45 and starts")
+    pesan.drag(1, skin.probe("opaque"), 1700, 100)
+    assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
+    pesan.arm("14:45", message="Rapat")
+    assert wait_until(lambda: window.unmapped), "start did not hide the window"
+
+    step("the external monitor is unplugged: the screen shrinks to the laptop's")
+    unplug(session, MONITORS, EXT.name)
+
+    step("the announcement shows whole on the laptop's monitor")
+    box = pesan.box("Announcement", 30)
+    assert box, "no announcement came at the minute"
+    assert wait_until(lambda: on(LAPTOP, box), 5), (
+        f"the announcement is {box.geometry}, not on {LAPTOP.area}")
+
+    step("Enter dismisses it; the window comes back whole on the laptop's monitor, centred")
+    pesan.dismiss(box)
+    assert pesan.shown(), "the window did not come back after Enter"
+    assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
+        f"the window came back at {window.geometry}, not centred on {LAPTOP.area}")
+    # Back after the announcement, Start has the keyboard, and shows its ring.
+    wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
+    shown = pesan.shows_picture(window.origin, "TbStart")
+    assert shown, f"the screen differs from the picture: {shown.report}"
+
+    step("the close area, in reach again, ends the program")
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
+
+
+# (Qt's scales of the laptop's monitor and the external one, the drag onto the external one).
+SCALES = {
+    "1_to_2": ((1, 2), (1250, -300)),
+    "2_to_1": ((2, 1), (1450, -150)),
+}
+
+
+@pytest.mark.parametrize(("scales", "drag"), SCALES.values(), ids=SCALES.keys())
+def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, session, pesan,
+                                                                   skin):
+    laptop, external = scales
+    width, height = skin.layout()["FmPesan"].size
+
+    step(f"the program starts on the laptop's monitor, at scale {laptop}")
+    pesan.start(env={"QT_SCREEN_SCALE_FACTORS": f"{laptop};{external}"}, dpi=BASE_DPI * laptop)
+    window = pesan.window()
+    assert wait_until(lambda: window.size == (width * laptop, height * laptop), 5), (
+        f"the window is {window.size} at scale {laptop}")
+    assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
+        f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
+
+    step(f"the user drags it onto the external monitor, at scale {external}")
+    dropped = window.origin + drag
+    pesan.drag(1, skin.probe("opaque"), *drag)
+    pesan.dpi = BASE_DPI * external
+    assert wait_until(lambda: window.size == (width * external, height * external), 10), (
+        f"the window is {window.size} on the monitor at scale {external}")
+    assert window.origin == dropped, f"the window is at {window.origin}, not at {dropped}"
+    assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
+
+    step("the screen shows the picture whole there, at that scale, cut to its shape")
+    session.input("mousemove", 10, 10)
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)
+    shown = pesan.shows_picture(window.origin)
+    assert shown, f"the screen differs from the picture: {shown.report}"
+
+    step("the close area ends the program")
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
