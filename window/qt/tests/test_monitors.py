@@ -87,6 +87,8 @@ SCALES = {
 }
 
 
+# With the window manager's move: the program's own, without one, moves the window in Qt's
+# pixels, which are the screen's own on neither side of the monitors' edge.
 @pytest.mark.parametrize(("scales", "drag"), SCALES.values(), ids=SCALES.keys())
 def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, session, pesan,
                                                                    skin):
@@ -108,7 +110,9 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     pesan.dpi = BASE_DPI * external
     assert wait_until(lambda: window.size == (width * external, height * external), 10), (
         f"the window is {window.size} on the monitor at scale {external}")
-    assert window.origin == dropped, f"the window is at {window.origin}, not at {dropped}"
+    # Qt places a window at a scale of 2 in its own pixels, each two of the screen's.
+    assert all(abs(seen - wanted) <= external - 1 for seen, wanted in zip(window.origin, dropped)), (
+        f"the window is at {window.origin}, not at {dropped}")
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
 
     step("the screen shows the picture whole there, at that scale, cut to its shape")
