@@ -7,10 +7,16 @@ window comes back whole there, centred, where the user can reach its close area;
 manager (openbox) and without one.
 
 The monitors at different scales (Qt's QT_SCREEN_SCALE_FACTORS): the window dragged from one
-onto the other is drawn there at that monitor's scale, whole and cut to its shape."""
+onto the other is drawn there at that monitor's scale, whole and cut to its shape.
+
+sway natively on Wayland, with two outputs at scales 1 and 2: the window opens centred on the
+output under the pointer; moved to the other, it is drawn there at its scale, and the
+announcement and the window come back on it."""
 import pytest
 
 from pesan_e2e import step, wait_until
+from pesan_e2e.clock import FakedClock
+from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.geometry import Rect
 from pesan_e2e.monitors import Monitor, screen_size, split, unplug
 from pesan_e2e.skin import BASE_DPI
@@ -111,14 +117,83 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     assert wait_until(lambda: window.size == (width * external, height * external), 10), (
         f"the window is {window.size} on the monitor at scale {external}")
     # Qt places a window at a scale of 2 in its own pixels, each two of the screen's.
-    assert all(abs(seen - wanted) <= external - 1 for seen, wanted in zip(window.origin, dropped)), (
-        f"the window is at {window.origin}, not at {dropped}")
+    off = [abs(seen - wanted) for seen, wanted in zip(window.origin, dropped)]
+    assert max(off) <= external - 1, f"the window is at {window.origin}, not at {dropped}"
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
 
     step("the screen shows the picture whole there, at that scale, cut to its shape")
     session.input("mousemove", 10, 10)
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
     shown = pesan.shows_picture(window.origin)
+    assert shown, f"the screen differs from the picture: {shown.report}"
+
+    step("the close area ends the program")
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
+
+
+def within_output(session, output, window):
+    place = window.geometry
+    return place is not None and place.within(session.output(output).screen)
+
+
+@pytest.mark.private_namespaces
+def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
+    session = sessions.start("sway", outputs=[1, 2], backdrop="ff00ff")
+    pesan = DesktopProgram(session, tools.program)
+    clock = FakedClock(record.folder)
+    clock.set("2026-03-09 14:40:00")
+    width, height = skin.layout()["FmPesan"].size
+
+    step("the pointer on the first output, the program starts natively on Wayland: sway opens "
+         "it there, centred, at scale 1")
+    first = session.output("X11-1").screen
+    session.input("mousemove", first.centre.x, first.centre.y)
+
+    def focused_output():
+        return next((o["name"] for o in session.swaymsg("get_outputs") if o.get("focused")), None)
+    assert wait_until(lambda: focused_output() == "X11-1", 10), (
+        f"sway's focus is on {focused_output()}, not on the output under the pointer")
+    pesan.start(faked_clock=clock)
+    window = pesan.window()
+    assert wait_until(lambda: within_output(session, "X11-1", window), 10), (
+        f"the window opened at {window.geometry}, not on the first output")
+    assert window.size == (width, height), f"the window is {window.size} at scale 1"
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
+    shown = pesan.shows_picture(window.origin)
+    assert shown, f"the screen differs from the picture: {shown.report}"
+
+    step("the user moves it to the output at scale 2 (sway's binding): it is drawn there at 2")
+    session.swaymsg("command", f"[con_id={window.id}] move container to output X11-2")
+    pesan.dpi = 2 * BASE_DPI
+    assert wait_until(lambda: within_output(session, "X11-2", window), 10), (
+        f"the window is {window.geometry}, not on the output at scale 2")
+    assert window.size == (2 * width, 2 * height), f"the window is {window.size} at scale 2"
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)
+    shown = pesan.shows_picture(window.origin)
+    assert shown, f"the screen differs from the picture: {shown.report}"
+    moved = window.geometry
+
+    step("the user types the message, sets 14:41 and starts: the window hides")
+    pesan.arm("14:41", message="Rapat")
+    assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
+
+    step("at 14:41 the announcement shows on the output at scale 2, whole")
+    clock.set("2026-03-09 14:40:57")
+    box = pesan.box("Announcement", 20)
+    assert box, "no announcement came at the minute"
+    assert wait_until(lambda: within_output(session, "X11-2", box), 5), (
+        f"the announcement is {box.geometry}, not on the output at scale 2")
+
+    step("Enter dismisses it; the window comes back on that output, where it was, at 2")
+    assert wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
+    pesan.press("Return")
+    assert pesan.shown(10), "the window did not come back after Enter"
+    window = pesan.window()
+    assert wait_until(lambda: window.geometry == moved, 5), (
+        f"the window came back at {window.geometry}, not at {moved}")
+    wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
+    shown = pesan.shows_picture(window.origin, "TbStart")
     assert shown, f"the screen differs from the picture: {shown.report}"
 
     step("the close area ends the program")
