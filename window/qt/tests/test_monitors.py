@@ -4,7 +4,8 @@ laptop's monitor (primary) and the external one, which Qt takes for two screens.
 The external monitor unplugged while the alarm is armed, with the window on it, its monitor
 gone and the screen shrunk to the laptop's: the announcement shows on the laptop, and the
 window comes back whole there, centred, where the user can reach its close area; with a window
-manager (openbox) and without one.
+manager (openbox) and without one, and from an external monitor at another scale. Kept, the
+window comes back where it was on it.
 
 The monitors at different scales (Qt's QT_SCREEN_SCALE_FACTORS): the window dragged from one
 onto the other is drawn there at that monitor's scale, whole and cut to its shape.
@@ -47,41 +48,72 @@ def session(sessions, request):
     return started
 
 
-@pytest.mark.parametrize("session", [False, True], ids=["no_wm", "wm"], indirect=True)
-def test_the_window_comes_back_on_the_monitor_left(session, pesan, skin):
+# (with a window manager, Qt's scales of the laptop's monitor and the external one, whether the
+# external one is unplugged while the alarm is armed).
+COMEBACKS = {
+    "unplugged.no_wm": (False, (1, 1), True),
+    "unplugged.wm": (True, (1, 1), True),
+    "unplugged.wm_scales_1_2": (True, (1, 2), True),
+    "kept.wm": (True, (1, 1), False),
+}
+# Onto the external monitor, whole there at a scale of 1 or 2.
+ONTO_EXT = (1250, -300)
+
+
+@pytest.mark.parametrize(("session", "scales", "unplugged"), COMEBACKS.values(),
+                         ids=COMEBACKS.keys(), indirect=["session"])
+def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, unplugged):
+    laptop, external = scales
+    width, height = skin.layout()["FmPesan"].size
 
     step("the program starts at 14:44:50 and opens centred on the laptop's monitor")
-    pesan.start(at="2026-03-09 14:44:50")
+    pesan.start(at="2026-03-09 14:44:50",
+                env={"QT_SCREEN_SCALE_FACTORS": f"{laptop};{external}"}, dpi=BASE_DPI * laptop)
     window = pesan.window()
     assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
         f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
 
     step("the user drags it onto the external monitor, sets 14:45 and starts")
-    pesan.drag(1, skin.probe("opaque"), 1700, 100)
+    pesan.drag(1, skin.probe("opaque"), *ONTO_EXT)
+    pesan.dpi = BASE_DPI * external
+    assert wait_until(lambda: window.size == (width * external, height * external), 10), (
+        f"the window is {window.size} on the monitor at scale {external}")
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
+    placed = window.geometry
     pesan.arm("14:45", message="Rapat")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
-    step("the external monitor is unplugged: the screen shrinks to the laptop's")
-    unplug(session, MONITORS, EXT.name)
+    if unplugged:
+        step("the external monitor is unplugged: the screen shrinks to the laptop's")
+        unplug(session, MONITORS, EXT.name)
+        left, scale = LAPTOP, laptop
+    else:
+        left, scale = EXT, external
 
-    step("the announcement shows whole on the laptop's monitor")
+    step(f"the announcement shows whole on the {left.name} monitor")
     box = pesan.box("Announcement", 30)
     assert box, "no announcement came at the minute"
-    assert wait_until(lambda: on(LAPTOP, box), 5), (
-        f"the announcement is {box.geometry}, not on {LAPTOP.area}")
+    assert wait_until(lambda: on(left, box), 5), (
+        f"the announcement is {box.geometry}, not on {left.area}")
 
-    step("Enter dismisses it; the window comes back whole on the laptop's monitor, centred")
     pesan.dismiss(box)
     assert pesan.shown(), "the window did not come back after Enter"
-    assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
-        f"the window came back at {window.geometry}, not centred on {LAPTOP.area}")
+    pesan.dpi = BASE_DPI * scale
+    if unplugged:
+        step("Enter dismisses it; the window comes back whole on the laptop's monitor, centred")
+        assert wait_until(lambda: centred_in(LAPTOP.area, window)
+                          and window.size == (width * scale, height * scale), 5), (
+            f"the window came back at {window.geometry}, not centred on {LAPTOP.area}")
+    else:
+        step("Enter dismisses it; the window comes back where it was, on the external monitor")
+        assert wait_until(lambda: window.geometry == placed, 5), (
+            f"the window came back at {window.geometry}, not at {placed}")
     # Back after the announcement, Start has the keyboard, and shows its ring.
     wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
     shown = pesan.shows_picture(window.origin, "TbStart")
     assert shown, f"the screen differs from the picture: {shown.report}"
 
-    step("the close area, in reach again, ends the program")
+    step("the close area, in reach, ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
