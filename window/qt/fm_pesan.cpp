@@ -48,6 +48,15 @@ QSize ClientSize() {
     return InPixels(pesan::layout::kClientArea).size();
 }
 
+// The place nearest to the rectangle's that puts it wholly in the area, where it fits.
+QPoint Within(const QRect& area, const QRect& rectangle) {
+    const int x = std::clamp(rectangle.left(), area.left(),
+                             std::max(area.left(), area.right() + 1 - rectangle.width()));
+    const int y = std::clamp(rectangle.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - rectangle.height()));
+    return {x, y};
+}
+
 constexpr QRgb kKeyColour = 0xFF000000 | pesan::look::kKeyRgb;
 
 QString ToQString(std::string_view text) {
@@ -212,12 +221,14 @@ void FmPesan::FitToNewScale() {
     DrawAtScale((middle - half_size).toPoint());
 }
 
-// Moved onto a screen of another scale, the window keeps its corner where the move left it: it
-// grows or shrinks away from the screen it came from, and stays on the new one.
+// Moved onto a screen of another scale, the window keeps its corner where the move left it,
+// pushed wholly onto the new screen where its new size would reach past it: Qt gives the window
+// the screen its middle is on, and a middle that its new size took back over the edge would have
+// it go back and forth between the two scales.
 void FmPesan::FitToNewScreen(QScreen* screen) {
     FollowScreen(screen);
     if (OnX11() && devicePixelRatio() != fitted_scale_) {
-        DrawAtScale(pos());
+        DrawAtScale(Within(screen->geometry(), QRect(pos(), ClientSize())));
     }
 }
 

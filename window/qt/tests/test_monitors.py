@@ -8,7 +8,9 @@ manager (openbox) and without one, and from an external monitor at another scale
 window comes back where it was on it.
 
 The monitors at different scales (Qt's QT_SCREEN_SCALE_FACTORS): the window dragged from one
-onto the other is drawn there at that monitor's scale, whole and cut to its shape.
+onto the other is drawn there at that monitor's scale, whole and cut to its shape; dragged back
+with its middle just over the edge, it is drawn wholly on the monitor its middle went to, and
+stays there.
 
 sway natively on Wayland, with two outputs at scales 1 and 2: the window opens centred on the
 output under the pointer; moved to the other, it is drawn there at its scale, and the
@@ -154,6 +156,30 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
 
     step("the screen shows the picture whole there, at that scale, cut to its shape")
+    session.input("mousemove", 10, 10)
+    wait_until(lambda: pesan.shows_picture(window.origin), 20)
+    shown = pesan.shows_picture(window.origin)
+    assert shown, f"the screen differs from the picture: {shown.report}"
+
+    # Kept at its corner, the window at the laptop's scale would reach back over the edge, and
+    # its middle with it.
+    step(f"the user drags it back, its middle just over the edge onto the laptop's monitor: it "
+         f"is drawn wholly there, at scale {laptop}, and stays so")
+    grip = pesan.on_screen(skin.probe("opaque"))
+    by = EXT.area.left - 20 - window.geometry.centre.x
+    session.input("mousemove", grip.x, grip.y, "mousedown", 1)
+    for part in range(1, 5):
+        session.input("mousemove", grip.x + by * part // 4, grip.y)
+    assert wait_until(lambda: window.geometry.centre.x < EXT.area.left, 10), (
+        f"the window did not follow the drag back: it is at {window.geometry}")
+    session.input("mouseup", 1)
+    pesan.dpi = BASE_DPI * laptop
+    assert wait_until(lambda: on(LAPTOP, window)
+                      and window.size == (width * laptop, height * laptop), 10), (
+        f"the window is {window.geometry}, not whole on {LAPTOP.area} at scale {laptop}")
+    settled = window.geometry
+    assert not wait_until(lambda: window.geometry != settled, 2), (
+        f"the window went from {settled} to {window.geometry}")
     session.input("mousemove", 10, 10)
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
     shown = pesan.shows_picture(window.origin)
