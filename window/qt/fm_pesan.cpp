@@ -224,11 +224,12 @@ void FmPesan::FitToNewScale() {
 // Moved onto a screen of another scale, the window keeps its corner where the move left it,
 // pushed wholly onto the new screen where its new size would reach past it: Qt gives the window
 // the screen its middle is on, and a middle that its new size took back over the edge would have
-// it go back and forth between the two scales.
+// it go back and forth between the two scales. Hidden, its screen gone, it is placed when it
+// shows again.
 void FmPesan::FitToNewScreen(QScreen* screen) {
     FollowScreen(screen);
     if (OnX11() && devicePixelRatio() != fitted_scale_) {
-        DrawAtScale(Within(screen->geometry(), QRect(pos(), ClientSize())));
+        DrawAtScale(isVisible() ? Within(screen->geometry(), QRect(pos(), ClientSize())) : pos());
     }
 }
 
