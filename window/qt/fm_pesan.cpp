@@ -46,6 +46,20 @@ QRect InPixels(const pesan::layout::Rect& twips) {
     return {pixels.left, pixels.top, pixels.width, pixels.height};
 }
 
+// The window's size in Qt's pixels, at every scale.
+QSize ClientSize() {
+    return InPixels(pesan::layout::kClientArea).size();
+}
+
+// The place nearest to the rectangle's that puts it wholly in the area, where it fits.
+QPoint Within(const QRect& area, const QRect& rectangle) {
+    const int x = std::clamp(rectangle.left(), area.left(),
+                             std::max(area.left(), area.right() + 1 - rectangle.width()));
+    const int y = std::clamp(rectangle.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - rectangle.height()));
+    return {x, y};
+}
+
 constexpr QRgb kKeyColour = 0xFF000000 | pesan::look::kKeyRgb;
 
 QString ToQString(std::string_view text) {
@@ -153,7 +167,7 @@ bool MovesAfterRelease() {
 
 FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
-      skin_(LoadSkin(InPixels(pesan::layout::kClientArea).size())),
+      skin_(LoadSkin(ClientSize())),
       alarm_(*this, clock) {
     setObjectName(QStringLiteral("FmPesan"));
     setWindowTitle(ToQString(pesan::look::kCaption));
@@ -164,7 +178,7 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
     }();
     setAccessibleName(ToQString(pesan::accessible_name::kFmPesan));
     setWindowIcon(ProgramIcon());
-    setFixedSize(InPixels(pesan::layout::kClientArea).size());
+    setFixedSize(ClientSize());
     // Before the fields, which take it on: they never lay out text in another font.
     setFont(WindowFont());
 
@@ -206,30 +220,54 @@ FmPesan::FmPesan(const pesan::Clock& clock, QWidget* parent)
 
     Load();
     move(screen()->availableGeometry().center() - rect().center());
-    if (OnX11()) {
-        // Qt 6.4 takes a new scale that X programs are told (Xft/DPI) for the screen's, but
-        // leaves the window's pixels and shape as they were. Queued: the screen tells its new
-        // geometry after the signal.
-        connect(screen(), &QScreen::logicalDotsPerInchChanged, this, &FmPesan::FitToNewScale,
-                Qt::QueuedConnection);
-    }
+    FollowScreen(screen());
     TxtPesan->setFocus();
 }
 
-// The window keeps its middle where it was on the screen. Moved, the X window takes its size in
-// the new pixels; the shape is given again, and the picture drawn again, in them, into a backing
-// store of that size (Qt resizes it only when the window's size changes).
+// Qt 6.4 takes a new scale that X programs are told (Xft/DPI) for the screen's, and the scale of
+// the screen a window is moved to, but leaves the X window's size and shape in the pixels of the
+// old scale. Queued: the screen tells its new geometry after the signal.
+void FmPesan::FollowScreen(QScreen* screen) {
+    if (!OnX11()) {
+        return;
+    }
+    disconnect(dpi_change_);
+    dpi_change_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                          &FmPesan::FitToNewScale, Qt::QueuedConnection);
+}
+
+// A scale that changes on the window's screen: the window keeps its middle where it was.
 void FmPesan::FitToNewScale() {
     const qreal scale = devicePixelRatio();
-    const QPointF half_size = QPointF(width(), height()) / 2;
+    const QPointF half_size = QPointF(ClientSize().width(), ClientSize().height()) / 2;
     const QPointF middle = (QPointF(pos()) + half_size) * fitted_scale_ / scale;
-    fitted_scale_ = scale;
-    move((middle - half_size).toPoint());
+    DrawAtScale((middle - half_size).toPoint());
+}
+
+// Moved onto a screen of another scale, the window keeps its corner where the move left it,
+// pushed wholly onto the new screen where its new size would reach past it: Qt gives the window
+// the screen its middle is on, and a middle that its new size took back over the edge would have
+// it go back and forth between the two scales. Hidden, its screen gone, it is placed when it
+// shows again.
+void FmPesan::FitToNewScreen(QScreen* screen) {
+    FollowScreen(screen);
+    if (OnX11() && devicePixelRatio() != fitted_scale_) {
+        DrawAtScale(isVisible() ? Within(screen->geometry(), QRect(pos(), ClientSize())) : pos());
+    }
+}
+
+// The X window takes its size in the new pixels; the shape is given again, and the picture drawn
+// again, in them, into a backing store of that size (Qt resizes it only when the window's size
+// changes). Placed through the window, which reads its size from the X window's: after a move to
+// another screen, the widget has already taken the old pixels' size at the new scale.
+void FmPesan::DrawAtScale(const QPoint& place) {
+    fitted_scale_ = devicePixelRatio();
+    windowHandle()->setGeometry(QRect(place, ClientSize()));
     const QRegion shape = mask();
     clearMask();
     setMask(shape);
     if (QBackingStore* const store = backingStore()) {
-        store->resize(size());
+        store->resize(ClientSize());
     }
     update();
     // Their old pixels went with the old store.
@@ -279,9 +317,30 @@ void FmPesan::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, skin_);
 }
 
+// A place on no monitor, or partly off the monitors that are left (the one it was on unplugged
+// while the window was hidden), can be neither seen nor grabbed, and a window manager may leave
+// it there or only nudge it to the edge (openbox): the window comes back centred on the primary
+// monitor's work area instead. On Wayland the compositor places the window.
+void FmPesan::ComeBackOnAScreen() {
+    if (!OnX11()) {
+        return;
+    }
+    const QRect place = geometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (std::any_of(screens.begin(), screens.end(), [&place](const QScreen* screen) {
+            return screen->geometry().contains(place);
+        })) {
+        return;
+    }
+    move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());
+}
+
 void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
+        ComeBackOnAScreen();
         SkipTaskbarPagerAndSwitcher(*this);
+        connect(windowHandle(), &QWindow::screenChanged, this, &FmPesan::FitToNewScreen,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
         place_asked_ = pos();
         // Once shown, the window has its surface.
         QMetaObject::invokeMethod(

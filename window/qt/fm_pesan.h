@@ -14,6 +14,7 @@
 
 class ClickArea;
 class QLineEdit;
+class QScreen;
 class QTimer;
 
 // The reminder's one window: the skin picture cut to its drawing, the message and time fields,
@@ -38,10 +39,14 @@ class FmPesan : public QWidget, private pesan::AlarmView {
   private slots:
     void Timer1Fired();
     void FitToNewScale();
+    void FitToNewScreen(QScreen* screen);
 
   private:
     void Load();
     void MakeTransparent();
+    void ComeBackOnAScreen();
+    void FollowScreen(QScreen* screen);
+    void DrawAtScale(const QPoint& place);
     QLineEdit* CreateField(const char* name, const QString& accessibleName,
                            const QString& accessibleDescription, const QRect& place);
     QLineEdit* FieldWidget(pesan::Field field) const;
@@ -68,6 +73,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     ClickArea* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // The window's screen's telling of a new scale.
+    QMetaObject::Connection dpi_change_;
     // The device pixel ratio the window last fitted its place and shape to.
     qreal fitted_scale_ = devicePixelRatio();
     // Where the window was last shown, as the program asked for it.

@@ -82,8 +82,7 @@ class CompositorWindow(Placed):
         return next((w for w in self.session.listed() if w.id == self.id), None)
 
     def _scaled(self, rect):
-        s = self.session.listed_scale
-        return Rect(rect.left * s, rect.top * s, rect.width * s, rect.height * s)
+        return self.session.on_screen(rect)
 
     @property
     def geometry(self):
@@ -411,6 +410,11 @@ class DesktopSession(Session):
         """The screen's pixels to one of listed()'s."""
         return self.scale
 
+    def on_screen(self, rect):
+        """Where the screen shows a rectangle of listed()'s."""
+        s = self.listed_scale
+        return Rect(rect.left * s, rect.top * s, rect.width * s, rect.height * s)
+
     def visible_window(self, title):
         if self.xwayland:
             found = self.x11.visible_window(title)
@@ -690,13 +694,53 @@ for (var i = 0; i < stack.length; ++i) {
         return found
 
 
+class Output(NamedTuple):
+    """One of sway's outputs side by side: its name, scale, and where sway lays it out and the
+    screen shows it."""
+
+    name: str
+    scale: int
+    layout: Rect
+    screen: Rect
+
+
 class Sway(DesktopSession):
+    """sway, on one output of the session's size, or with OUTPUTS (their scales), that many of
+    that size side by side, the first on the left."""
+
     kind = "sway"
     command = "sway"
     socket = "wayland-[0-9]*"
     # sway refuses to run as root.
     user = "nobody"
     _native_sights = frozenset({"focus", "boxes", "stacking", "floating"})
+
+    def __init__(self, record, tools, outputs=None, size=(1280, 800), **options):
+        self.outputs = []
+        if outputs:
+            width, height = size
+            left = 0
+            for number, scale in enumerate(outputs, 1):
+                self.outputs.append(Output(
+                    f"X11-{number}", scale,
+                    Rect(left, 0, width // scale, height // scale),
+                    Rect((number - 1) * width, 0, width, height)))
+                left += width // scale
+            size = (width * len(outputs), height)
+        super().__init__(record, tools, size=size, **options)
+
+    def output(self, name):
+        return next(o for o in self.outputs if o.name == name)
+
+    def on_screen(self, rect):
+        for output in self.outputs:
+            area = output.layout
+            if area.left <= rect.left < area.left + area.width:
+                s = output.scale
+                return Rect(output.screen.left + (rect.left - area.left) * s,
+                            output.screen.top + (rect.top - area.top) * s,
+                            rect.width * s, rect.height * s)
+        return super().on_screen(rect)
 
     def _as_user(self):
         entry = pwd.getpwnam(self.user)
@@ -706,11 +750,16 @@ class Sway(DesktopSession):
         entry = pwd.getpwnam(self.user)
         os.chown("/tmp/runtime-desktop", entry.pw_uid, entry.pw_gid)
         width, height = self.size
+        outputs = f"output X11-1 mode {width}x{height} scale {self.scale}\n"
+        if self.outputs:
+            outputs = "".join(
+                f"output {o.name} mode {o.screen.width}x{o.screen.height} position"
+                f" {o.layout.left} {o.layout.top} scale {o.scale}\n" for o in self.outputs)
         config = pathlib.Path("/tmp/sway.conf")
         # The backdrop, tiled alone, fills the screen without a frame.
         config.write_text(
             f"output * bg #{self.backdrop} solid_color\n"
-            f"output X11-1 mode {width}x{height} scale {self.scale}\n"
+            + outputs +
             'for_window [app_id="^pesan-backdrop$"] border none\n'
             # No key repeat (as on mutter).
             "input type:keyboard repeat_rate 0\n"
@@ -720,9 +769,30 @@ class Sway(DesktopSession):
             self,
             [*self._as_user(), "sway", "--config", config],
             self.compositor_env(
-                HOME="/tmp", WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+                HOME="/tmp", WLR_BACKENDS="x11", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
+                WLR_X11_OUTPUTS=str(max(1, len(self.outputs))),
             ),
         )
+
+    def _ready(self):
+        # Each output is a window of the nested X server, unnamed, made in the outputs' order,
+        # and all of them open at its corner: they are laid side by side there, as the screens
+        # of a laptop and a monitor beside it.
+        if not self.outputs:
+            return
+
+        def made():
+            done = subprocess.run(
+                ["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                env=self.environment({"DISPLAY": self.nested_display}))
+            windows = sorted(int(line.split()[0], 16) for line in done.stdout.splitlines()
+                             if line.strip().startswith("0x"))
+            return windows if len(windows) == len(self.outputs) else None
+        windows = wait_until(made, 10)
+        if not windows:
+            raise SessionError(f"sway made no window for each of its {len(self.outputs)} outputs")
+        for output, id in zip(self.outputs, windows):
+            self.input("windowmove", id, output.screen.left, output.screen.top)
 
     def _xwayland_answers(self):
         # Its Xwayland, started as that user, lets in that user alone.
@@ -744,10 +814,11 @@ class Sway(DesktopSession):
             raise SessionError("sway has no IPC socket")
         self.env["SWAYSOCK"] = str(found[0])
 
-    def swaymsg(self, kind):
-        """sway's answer to an IPC request of that kind (get_tree, get_workspaces, ...)."""
+    def swaymsg(self, kind, *payload):
+        """sway's answer to an IPC request of that kind (get_tree, get_workspaces, ...; command
+        with the command, as a key binding runs it)."""
         done = subprocess.run(
-            ["swaymsg", "-r", "-t", kind],
+            ["swaymsg", "-r", "-t", kind, *payload],
             capture_output=True,
             text=True,
             env=self.environment(),
@@ -833,7 +904,7 @@ class DesktopProgram(LinuxProgram):
         assert window, f"AT-SPI finds no window {self.title} of the program, only " + ", ".join(
             f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group)
         )
-        s = self.session.scale
+        s = self.dpi // 96 if self.dpi % 96 == 0 else self.dpi / 96
         origin = self._shown_window().origin
         assert origin is not None, "the window is not on the screen"
         within = found.extents.origin - window.extents.origin

@@ -138,7 +138,9 @@ DESKTOPS = [
             after_move="the-same", right_drag="is-centred", task_list="none", switcher="none",
             boxes=True, floating=True, buttons=0, shell="waybar", lists=WAYBAR_LISTS,
             remarks={"through": ": no Wayland window takes it",
-                     "task_list": ", and drops the request", "back": ", as above"}),
+                     "task_list": ", and drops the request", "back": ", as above",
+                     "close": "; a click right after the pointer jumped onto it from another X"
+                              " window is lost, as for any X client"}),
 ]
 # fmt: on
 
