@@ -20,6 +20,7 @@ import subprocess
 import time
 from typing import NamedTuple
 
+from pesan_e2e.controls import WINDOW_NAME
 from pesan_e2e.geometry import Placed, Rect
 from pesan_e2e.processes import Process
 from pesan_e2e.program import LinuxProgram
@@ -895,13 +896,13 @@ class DesktopProgram(LinuxProgram):
                 (
                     a
                     for a in self.session.accessibility.objects(self.group)
-                    if a.name == self.title and a.extents
+                    if a.name == WINDOW_NAME and a.extents
                 ),
                 None,
             ),
             10,
         )
-        assert window, f"AT-SPI finds no window {self.title} of the program, only " + ", ".join(
+        assert window, f"AT-SPI finds no window {WINDOW_NAME} of the program, only " + ", ".join(
             f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group)
         )
         s = self.dpi // 96 if self.dpi % 96 == 0 else self.dpi / 96
