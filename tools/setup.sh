@@ -35,6 +35,9 @@ shells=(gnome-shell gnome-settings-daemon mount x11-utils python3-gi
         waybar xfce4-panel openbox)
 artwork=(librsvg2-bin python3)
 packaging=(dpkg-dev file lintian appstream desktop-file-utils man-db unzip)
+# The C++ style check reads the tracked sources' list from git and formats them with the
+# committed .clang-format.
+style=(clang-format git)
 # A newcomer's fresh machine, made and entered by the tests.
 fresh_machine=(mmdebstrap git)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
@@ -46,8 +49,8 @@ windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-ming
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;
 test) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}" "${linux_tests[@]}"
-              "${input_methods[@]}" "${desktops[@]}"
-              "${shells[@]}" "${artwork[@]}" "${packaging[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
+              "${input_methods[@]}" "${desktops[@]}" "${shells[@]}" "${artwork[@]}" "${packaging[@]}"
+              "${style[@]}" "${fresh_machine[@]}" "${windows_program[@]}") ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

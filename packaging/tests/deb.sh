@@ -50,9 +50,11 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 tree_now() { (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort); }
 before=$(tree_now)
-# Its log is the test's, not the system's; it needs no root's rights there.
+# Its log is the test's, not the system's; it needs no root's rights there. It wants ldconfig and
+# start-stop-daemon on its PATH, which a user's PATH leaves out with the rest of /usr/sbin.
 dpkg_in_root() {
-    dpkg --root="$root" --log="$out/dpkg-history.log" --force-not-root "$@" >>"$out/dpkg.log" 2>&1 ||
+    PATH=$PATH:/usr/sbin:/sbin \
+        dpkg --root="$root" --log="$out/dpkg-history.log" --force-not-root "$@" >>"$out/dpkg.log" 2>&1 ||
         fail "dpkg $*: $(cat "$out/dpkg.log")"
 }
 # The root holds no libraries, so dpkg is told that their packages are there.

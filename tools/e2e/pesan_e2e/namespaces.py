@@ -182,14 +182,26 @@ def run_in_private_namespaces(item: pytest.Item) -> None:
         for data in received
         if "refused" not in data
     ]
-    if refusals or not reports:
+    if refusals and os.geteuid() != 0:
+        # Refused for want of root, which is no fault of the test's: a user's run skips it.
+        why = f"private mount, network and process namespaces need root ({refusals[0]})"
+        path, line, _ = item.location
+        reports = [
+            pytest.TestReport(
+                item.nodeid,
+                item.location,
+                {},
+                "skipped",
+                (path, line + 1, f"Skipped: {why}"),
+                "setup",
+            )
+        ]
+    elif refusals or not reports:
         why = (
             refusals[0]
             if refusals
             else f"the test's process ended with status {code} and told nothing"
         )
-        if refusals and os.geteuid() != 0:
-            why = f"private mount, network and process namespaces need root ({why})"
         reports = [
             pytest.TestReport(
                 item.nodeid,

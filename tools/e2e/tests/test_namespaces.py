@@ -1,11 +1,13 @@
 """Private namespaces for a test (pesan_e2e/namespaces.py): the test is the first process of a
 process namespace of its own, with a network and a /tmp of its own, in which the folders of the
 machine's /tmp that it uses (a clone of the project, its build) stay in sight; where they cannot
-be made, the test says why."""
+be made, the test says why, and a user's run skips it."""
 import atexit
 import os
 import pathlib
 import shutil
+import subprocess
+import sys
 import tempfile
 
 import pytest
@@ -51,6 +53,36 @@ def test_the_folders_of_tmp_in_use_stay_in_sight():
 )
 def test_the_folders_of_tmp_kept_are_the_first_of_each_path(paths, kept):
     assert namespaces.kept_in_tmp(paths) == kept
+
+
+@pytest.fixture
+def folder_anyone_reads():
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="pesan-as-user-", dir="/tmp"))
+    os.chmod(folder, 0o755)
+    yield folder
+    shutil.rmtree(folder, True)
+
+
+def test_for_a_user_a_test_in_private_namespaces_skips_saying_why(folder_anyone_reads):
+    """Run as the user nobody when this runs as root, with the plugin alone, copied into a folder
+    that user can read."""
+    folder = folder_anyone_reads
+    shutil.copy(namespaces.__file__, folder / "namespaces_plugin.py")
+    (folder / "test_private.py").write_text(
+        "import pytest\n\n\n@pytest.mark.private_namespaces\ndef test_private():\n    pass\n"
+    )
+    for path in folder.iterdir():
+        os.chmod(path, 0o644)
+    as_user = dict(user="nobody", group="nogroup", extra_groups=[]) if os.geteuid() == 0 else {}
+    environment = {"PATH": os.environ["PATH"], "PYTHONPATH": str(folder), "HOME": str(folder)}
+    command = [sys.executable, "-B", "-m", "pytest", "-p", "namespaces_plugin"]
+    command += ["-p", "no:cacheprovider", "-q", "-rs", "--rootdir", folder, "test_private.py"]
+    done = subprocess.run(
+        command, cwd=folder, env=environment, capture_output=True, text=True, timeout=30, **as_user
+    )
+    said = done.stdout + done.stderr
+    assert done.returncode == 0 and "1 skipped" in said, said
+    assert "private mount, network and process namespaces need root" in said, said
 
 
 def test_in_a_chroot_the_refusal_names_the_cause(tmp_path):
