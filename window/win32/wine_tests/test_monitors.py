@@ -1,6 +1,7 @@
 """The real pesan.exe under Wine on two monitors, the real RandR outputs of Xorg's dummy driver
 (DUMMY0, the primary, 1280 x 1024, and DUMMY1, 1024 x 768, at its right), without a window
-manager, where nothing but the program moves its windows. The user drags the window onto
+manager, where nothing but the program moves its windows, and with openbox, which moves a
+window that has lost its monitor only as far as to leave a sliver of it on the screen. The user drags the window onto
 DUMMY1, and then DUMMY1 is switched off, as a laptop's external monitor is unplugged: while
 the alarm is armed, or while a box shows over the window. Each time the window and the box come
 back whole on DUMMY0, with OK in reach of the mouse, as the screenshot shows them."""
@@ -14,9 +15,9 @@ from pesan_e2e import xorg  # noqa: F401 (the sessions of the kind "xorg")
 PRIMARY, SECOND = "DUMMY0", "DUMMY1"
 
 
-@pytest.fixture
-def pesan(sessions, windows_program):
-    return windows_program(sessions.xorg(backdrop="ff00ff", accessible=False))
+@pytest.fixture(params=[False, True], ids=["alone", "openbox"])
+def pesan(request, sessions, windows_program):
+    return windows_program(sessions.xorg(wm=request.param, backdrop="ff00ff", accessible=False))
 
 
 def on_the_second_monitor(pesan):
@@ -49,10 +50,11 @@ def whole_on_the_primary(pesan, window, what):
     assert seen, f"{what}, the screen differs from the picture: {seen.report}"
 
 
-def box_whole_on_the_primary(pesan, title):
-    """The box shows whole on the primary monitor, and a click on its OK closes it."""
+def box_whole_on_the_primary(pesan, title, seconds=20):
+    """The box shows (within SECONDS) whole on the primary monitor, and a click on its OK
+    closes it."""
     primary = pesan.session.places[PRIMARY]
-    box = pesan.box(title, 60)
+    box = pesan.box(title, seconds)
     assert box, f"no box titled {title}"
     assert wait_until(lambda: box.frame.within(primary)), \
         f"the box {title} lies at {box.frame}, not on {PRIMARY} {primary}"
@@ -67,9 +69,10 @@ def test_a_monitor_switched_off_while_armed(pesan):
     window = on_the_second_monitor(pesan)
 
     step("armed for the next minute, the window hides")
-    # Switched off well before the minute comes.
-    soon = time.time() + (60 if time.localtime().tm_sec < 50 else 120)
-    pesan.arm(time.strftime("%H:%M", time.localtime(soon)), message="Rapat di ruang dua")
+    # Switched off well before the minute comes, at most two minutes away.
+    ahead = 60 if time.localtime().tm_sec < 50 else 120
+    pesan.arm(time.strftime("%H:%M", time.localtime(time.time() + ahead)),
+              message="Rapat di ruang dua")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
     step(f"{SECOND} is switched off while the alarm is armed")
@@ -77,7 +80,7 @@ def test_a_monitor_switched_off_while_armed(pesan):
     assert pesan.no_box("Announcement"), "the announcement came before the monitor went"
 
     step(f"the announcement comes whole on {PRIMARY}, and a click on OK dismisses it")
-    box_whole_on_the_primary(pesan, "Announcement")
+    box_whole_on_the_primary(pesan, "Announcement", ahead + 10)
 
     step(f"the window comes back whole on {PRIMARY}")
     whole_on_the_primary(pesan, window, "after the announcement")
