@@ -9,9 +9,9 @@ namespace pesan::win32 {
 // Whether every pixel of `frame` lies on a monitor that exists now.
 bool LiesOnMonitors(const RECT& frame);
 
-// Where the user can reach `window` again, when its frame lies wholly or in part off the monitors
-// (its monitor was unplugged or switched off while it was hidden): centred on the primary
-// monitor's work area. Elsewhere it stays where it is.
+// Moves `window` where the user can reach it, centred on the primary monitor's work area, when
+// its frame lies wholly or in part off the monitors (its monitor was unplugged or switched off);
+// elsewhere it stays where it is.
 void BringOntoMonitors(HWND window);
 
 // `window` moved by the least that puts its frame within the work area of the monitor nearest

@@ -36,7 +36,10 @@ def on_the_second_monitor(pesan):
     target = second.centre - (width // 2, height // 2)
     pesan.drag(1, skin.probe("opaque"), target.x - window.origin.x, target.y - window.origin.y)
     assert window.geometry.within(second), f"the window is at {window.geometry}, not on {SECOND}"
+    # Wine maps no window that lies off every monitor it knows: it knows this one.
     pesan.first_paint()
+    seen = pesan.shows_picture()
+    assert pesan.shown(0) and seen, f"on {SECOND}, the screen differs from the picture: {seen.report}"
     return window
 
 
