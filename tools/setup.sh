@@ -42,9 +42,12 @@ style=(clang-format git)
 fresh_machine=(mmdebstrap git)
 # libxfixes3:i386, which Wine only recommends, lets Wine follow the X clipboard as it changes;
 # without it Wine polls, and a paste just after another program had taken the clipboard was
-# seen to wait for ever.
+# seen to wait for ever. Wine sees an X server's monitors only through the 32-bit libXrandr
+# (with libXrender) and libXinerama; the monitors' tests switch real RandR outputs of Xorg's
+# dummy driver off and on, as Wine ignores Xvfb's monitors.
 windows_program=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
-                 wine wine32:i386 libxfixes3:i386)
+                 wine wine32:i386 libxfixes3:i386 libxrandr2:i386 libxrender1:i386 libxinerama1:i386
+                 xserver-xorg-core xserver-xorg-video-dummy)
 
 case "${1:-}" in
 run) wanted=("${build[@]}" "${linux_window[@]}" "${headless_run[@]}") ;;

@@ -123,6 +123,7 @@ void FmPesan::Show() {
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(hwnd_, SW_SHOW);
+    SetTimer(hwnd_, kMonitorWatchId, kMonitorWatchMs, nullptr);
     SetFocus(TxtPesan);
 }
 
@@ -186,6 +187,9 @@ LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_ACTIVATE:
             OnActivate(LOWORD(wparam) != WA_INACTIVE);
+            return 0;
+        case WM_DISPLAYCHANGE:
+            OnDisplayChange();
             return 0;
         case WM_DESTROY:
             OnDestroy();
@@ -293,6 +297,8 @@ void FmPesan::OnClose() {
 void FmPesan::OnTimer(UINT_PTR id) {
     if (id == kTimer1Id) {
         alarm_.Tick();
+    } else if (id == kMonitorWatchId && monitors_.Changed()) {
+        OnDisplayChange();
     }
 }
 
@@ -327,8 +333,17 @@ void FmPesan::OnActivate(bool active) {
     }
 }
 
+// A monitor has come or gone. Hidden, the window is placed when it shows again, where the
+// monitor it was on may be back.
+void FmPesan::OnDisplayChange() {
+    if (IsWindowVisible(hwnd_)) {
+        BringOntoMonitors(hwnd_);
+    }
+}
+
 void FmPesan::OnDestroy() {
     KillTimer(hwnd_, kTimer1Id);
+    KillTimer(hwnd_, kMonitorWatchId);
     PostQuitMessage(0);
 }
 
@@ -363,6 +378,7 @@ void FmPesan::FocusField(Field field) {
 }
 
 void FmPesan::HideWindow() {
+    KillTimer(hwnd_, kMonitorWatchId);
     ::ShowWindow(hwnd_, SW_HIDE);
 }
 
@@ -370,7 +386,10 @@ void FmPesan::ShowWindow() {
     // Shown again after the announcement, with the fields disabled: the keyboard goes to start,
     // which arms the alarm again.
     focus_ = TbStart;
+    // Its monitor may have gone while it was hidden: Wine would leave it unmapped off the screen.
+    BringOntoMonitors(hwnd_);
     ::ShowWindow(hwnd_, SW_SHOW);
+    SetTimer(hwnd_, kMonitorWatchId, kMonitorWatchMs, nullptr);
     // The user has just dismissed this program's box, which lets it take the foreground.
     SetForegroundWindow(hwnd_);
     if (GetActiveWindow() == hwnd_) {

@@ -10,6 +10,7 @@
 #include "core/time_of_day.h"
 #include "window/win32/gdi_object.h"
 #include "window/win32/keyed_field.h"
+#include "window/win32/on_monitors.h"
 
 namespace pesan::win32 {
 
@@ -23,6 +24,8 @@ inline constexpr int kPesanCaptionId = 105;
 inline constexpr int kWaktuCaptionId = 106;
 // Timer1: the toolkit's default name, kept from the design so that code and design name it alike.
 inline constexpr UINT_PTR kTimer1Id = 1;
+// While the window shows: whether its monitor has gone.
+inline constexpr UINT_PTR kMonitorWatchId = 2;
 
 // The reminder's one window: a frameless popup shaped by the white of its skin picture, with
 // the message and time fields and two click areas drawn by the picture (start, and the face that
@@ -58,6 +61,7 @@ class FmPesan final : private AlarmView {
     bool OnSetCursor(HWND under_cursor);
     LRESULT OnCtlColor(HDC dc, HWND control);
     void OnActivate(bool active);
+    void OnDisplayChange();
     void OnDestroy();
     void OnNcDestroy();
 
@@ -93,6 +97,7 @@ class FmPesan final : private AlarmView {
     KeyedFields fields_;
     // The control that had the focus when the window was last deactivated.
     HWND focus_ = nullptr;
+    MonitorWatch monitors_;
 };
 
 }  // namespace pesan::win32

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "window/win32/gdi_object.h"
+#include "window/win32/on_monitors.h"
 #include "window/win32/text_accessible.h"
 
 namespace pesan::win32 {
@@ -348,16 +349,38 @@ bool IsMessageBox(HWND window) {
 // The box being shown on this thread, found by its first message of its own.
 struct BoxToFit {
     HHOOK hook = nullptr;
-    bool fitted = false;
+    HWND box = nullptr;
+    MonitorWatch monitors;
+    UINT_PTR watch = 0;
 };
 BoxToFit* box_to_fit = nullptr;
 
+// With no window manager nothing else moves a box whose monitor has gone.
+void OnMonitorsChanged(HWND box) {
+    KeepOnNearestMonitor(box);
+}
+
+// Run by the box's own loop.
+void CALLBACK WatchMonitors(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (box_to_fit && timer == box_to_fit->watch && box_to_fit->monitors.Changed()) {
+        OnMonitorsChanged(box_to_fit->box);
+    }
+}
+
+// The box is fitted once it has laid itself out, and kept on a monitor as monitors go.
+void OnBoxMessage(BoxToFit& shown, const CWPRETSTRUCT& message) {
+    if (!shown.box && message.message == WM_INITDIALOG && IsMessageBox(message.hwnd)) {
+        shown.box = message.hwnd;
+        FitBox(message.hwnd);
+        shown.watch = SetTimer(nullptr, 0, kMonitorWatchMs, WatchMonitors);
+    } else if (message.hwnd == shown.box && message.message == WM_DISPLAYCHANGE) {
+        OnMonitorsChanged(message.hwnd);
+    }
+}
+
 LRESULT CALLBACK OnMessageDone(int code, WPARAM wparam, LPARAM lparam) {
-    const auto* const message = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
-    if (code == HC_ACTION && box_to_fit && !box_to_fit->fitted &&
-        message->message == WM_INITDIALOG && IsMessageBox(message->hwnd)) {
-        box_to_fit->fitted = true;
-        FitBox(message->hwnd);
+    if (code == HC_ACTION && box_to_fit) {
+        OnBoxMessage(*box_to_fit, *reinterpret_cast<const CWPRETSTRUCT*>(lparam));
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -375,6 +398,9 @@ int FittedMessageBox(HWND owner, const wchar_t* text, const wchar_t* title, UINT
     box.hook = SetWindowsHookExW(WH_CALLWNDPROCRET, OnMessageDone, nullptr, GetCurrentThreadId());
     box_to_fit = &box;
     const int answer = MessageBoxW(owner, text, title, style);
+    if (box.watch) {
+        KillTimer(nullptr, box.watch);
+    }
     box_to_fit = outer;
     if (box.hook) {
         UnhookWindowsHookEx(box.hook);

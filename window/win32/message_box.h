@@ -12,7 +12,8 @@ UINT MessageBoxStyle(BoxIcon icon, bool window_shown);
 
 // The system's message box, as MessageBoxW shows it, wherever that fits: made as wide as its
 // whole title where the system's would cut it, and kept within the work area, its text
-// scrolling, where the system's would be larger. It looks and sounds as the system's box does.
+// scrolling, where the system's would be larger; moved back onto a monitor when its own goes.
+// It looks and sounds as the system's box does.
 int FittedMessageBox(HWND owner, const wchar_t* text, const wchar_t* title, UINT style);
 
 // Tells the user in a box, owned by no window, why the program cannot start; returns false,

@@ -186,26 +186,9 @@ class XvfbSession(Session):
         self.backdrop_window = None
 
     def start(self):
-        self.require("Xvfb", "xdotool", "import")
+        self.require("xdotool", "import")
         self.runtime_folder()
-        reader, writer = os.pipe()
-        width, height = self.size
-        command = ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
-                   "-nolisten", "tcp", "-noreset"]
-        if not self.alpha_visual:
-            command += ["-extension", "Composite"]
-        with open(self.folder / "xvfb.log", "ab") as log:
-            xvfb = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, pass_fds=(writer,),
-                                    start_new_session=True)
-        os.close(writer)
-        self.later(_stop_popen, xvfb)
-        # Xvfb picks a free display itself and writes its number once it listens.
-        with os.fdopen(reader) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise SessionError(f"Xvfb did not start: {(self.folder / 'xvfb.log').read_text()}")
-        self.env["DISPLAY"] = f":{number}"
+        self.env["DISPLAY"] = f":{self.serve()}"
         self.unset.add("WAYLAND_DISPLAY")
         self.env["QT_QPA_PLATFORM"] = "xcb"
         self.x11 = X11(self.env["DISPLAY"])
@@ -227,6 +210,32 @@ class XvfbSession(Session):
             if not id:
                 raise SessionError("the backdrop did not show")
             self.backdrop_window = self.x11.window(int(id, 0))
+
+    def serve(self):
+        """Starts the X server; its display's number once it listens."""
+        self.require("Xvfb")
+        width, height = self.size
+        command = ["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"]
+        if not self.alpha_visual:
+            command += ["-extension", "Composite"]
+        return self.start_server(command, self.folder / "xvfb.log")
+
+    def start_server(self, command, log_path):
+        """An X server that picks a free display itself (-displayfd): its number."""
+        reader, writer = os.pipe()
+        with open(log_path, "ab") as log:
+            server = subprocess.Popen([command[0], "-displayfd", str(writer), *command[1:]],
+                                      stdin=subprocess.DEVNULL, stdout=log,
+                                      stderr=subprocess.STDOUT, pass_fds=(writer,),
+                                      start_new_session=True)
+        os.close(writer)
+        self.later(_stop_popen, server)
+        # It writes the number once it listens.
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise SessionError(f"{command[0]} did not start: {log_path.read_text(errors='replace')}")
+        return number
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], check=True, env=self.environment(),
