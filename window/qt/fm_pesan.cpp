@@ -320,16 +320,18 @@ void FmPesan::paintEvent(QPaintEvent*) {
 // A place on no monitor, or partly off the monitors that are left (the one it was on unplugged
 // while the window was hidden), can be neither seen nor grabbed, and a window manager may leave
 // it there or only nudge it to the edge (openbox): the window comes back centred on the primary
-// monitor's work area instead. On Wayland the compositor places the window.
+// monitor's work area instead. One left across two monitors that are both there stays. On
+// Wayland the compositor places the window.
 void FmPesan::ComeBackOnAScreen() {
     if (!OnX11()) {
         return;
     }
     const QRect place = geometry();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (std::any_of(screens.begin(), screens.end(), [&place](const QScreen* screen) {
-            return screen->geometry().contains(place);
-        })) {
+    QRegion monitors;
+    for (const QScreen* const screen : QGuiApplication::screens()) {
+        monitors += screen->geometry();
+    }
+    if (monitors.intersected(place) == QRegion(place)) {
         return;
     }
     move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());

@@ -5,7 +5,7 @@ The external monitor unplugged while the alarm is armed, with the window on it, 
 gone and the screen shrunk to the laptop's: the announcement shows on the laptop, and the
 window comes back whole there, centred, where the user can reach its close area; with a window
 manager (openbox) and without one, and from an external monitor at another scale. Kept, the
-window comes back where it was on it.
+window comes back where it was on it, or across both monitors where it was left so.
 
 The monitors at different scales (Qt's QT_SCREEN_SCALE_FACTORS): the window dragged from one
 onto the other is drawn there at that monitor's scale, whole and cut to its shape; dragged back
@@ -50,21 +50,24 @@ def session(sessions, request):
     return started
 
 
-# (with a window manager, Qt's scales of the laptop's monitor and the external one, whether the
-# external one is unplugged while the alarm is armed).
-COMEBACKS = {
-    "unplugged.no_wm": (False, (1, 1), True),
-    "unplugged.wm": (True, (1, 1), True),
-    "unplugged.wm_scales_1_2": (True, (1, 2), True),
-    "kept.wm": (True, (1, 1), False),
-}
-# Onto the external monitor, whole there at a scale of 1 or 2.
+# Onto the external monitor, whole there at a scale of 1 or 2; or across the monitors' edge, its
+# middle on the external one.
 ONTO_EXT = (1250, -300)
+ACROSS = (1147, -300)
+# (with a window manager, Qt's scales of the laptop's monitor and the external one, the drag,
+# whether the external one is unplugged while the alarm is armed).
+COMEBACKS = {
+    "unplugged.no_wm": (False, (1, 1), ONTO_EXT, True),
+    "unplugged.wm": (True, (1, 1), ONTO_EXT, True),
+    "unplugged.wm_scales_1_2": (True, (1, 2), ONTO_EXT, True),
+    "kept.wm": (True, (1, 1), ONTO_EXT, False),
+    "kept_across.wm": (True, (1, 1), ACROSS, False),
+}
 
 
-@pytest.mark.parametrize(("session", "scales", "unplugged"), COMEBACKS.values(),
+@pytest.mark.parametrize(("session", "scales", "drag", "unplugged"), COMEBACKS.values(),
                          ids=COMEBACKS.keys(), indirect=["session"])
-def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, unplugged):
+def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, drag, unplugged):
     laptop, external = scales
     width, height = skin.layout()["FmPesan"].size
 
@@ -76,11 +79,16 @@ def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, unplug
         f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
 
     step("the user drags it onto the external monitor, sets 14:45 and starts")
-    pesan.drag(1, skin.probe("opaque"), *ONTO_EXT)
+    pesan.drag(1, skin.probe("opaque"), *drag)
     pesan.dpi = BASE_DPI * external
     assert wait_until(lambda: window.size == (width * external, height * external), 10), (
         f"the window is {window.size} on the monitor at scale {external}")
-    assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
+    if drag == ONTO_EXT:
+        assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
+    else:
+        place = window.geometry
+        assert place and place.left < EXT.area.left < place.left + place.width, (
+            f"the window is {place}, not across the monitors' edge")
     placed = window.geometry
     pesan.arm("14:45", message="Rapat")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
