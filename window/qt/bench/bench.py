@@ -209,8 +209,8 @@ class Bench:
     def wine(self, runs, seconds, pesan_exe, bare_exe, prefixes):
         """(state, name): [CPU %, wake-ups/s] of pesan.exe and of the bare SetTimer programs side
         by side, each alone and with its whole prefix; medians over the runs."""
-        print(f"Under Wine, beside bare 50 ms SetTimer programs ({runs} runs of 3 x {seconds} s) ...",
-              file=sys.stderr)
+        print(f"Under Wine, beside bare 50 ms SetTimer programs ({runs} runs of 3 x {seconds} s)"
+              " ...", file=sys.stderr)
         cores = sorted(os.sched_getaffinity(0))[-2:]
 
         def pinned():
@@ -235,7 +235,8 @@ class Bench:
             for name in pids:
                 groups[name] = lambda name=name: [pids[name]]
                 groups[name + " prefix"] = lambda name=name: prefix_pids(prefixes[name].path)
-            self.fill(window, (datetime.datetime.now() + datetime.timedelta(hours=12)).strftime("%H:%M"))
+            later = datetime.datetime.now() + datetime.timedelta(hours=12)
+            self.fill(window, later.strftime("%H:%M"))
             start = self.layout["TbStart"].moved(window.origin).centre
             self.session.input("mousemove", start.x, start.y)
             time.sleep(2)
@@ -300,7 +301,8 @@ def main():
     armed_runs, armed_seconds = settings("ARMED_RUNS", 3), settings("ARMED_SECONDS", 60)
     announce_runs = settings("ANNOUNCE_RUNS", 15)
     wine_runs, wine_seconds = settings("WINE_RUNS", 3), settings("WINE_SECONDS", 60)
-    win32_build = pathlib.Path(cache_value(build, "PESAN_WIN32_BUILD_DIR") or build.parent / "build-win32")
+    win32_build = pathlib.Path(cache_value(build, "PESAN_WIN32_BUILD_DIR") or
+                               build.parent / "build-win32")
     pesan_exe = win32_build / "pesan.exe"
     bare_exe = build / "window" / "qt" / "bench" / "bare_set_timer.exe"
     missing = [str(path) for path in (pesan_exe, bare_exe) if not path.is_file()]
@@ -351,7 +353,8 @@ def wine_rows(wine):
               "on start": ("armed, the pointer left where start was clicked", "≤ 1.1"),
               "away": ("armed, the pointer moved away", "≤ 1.1")}
     anchors = (("bare", "", "bare 50 ms SetTimer", True),
-               ("bare window", ", beside the timer of a hidden window", "its hidden window's", False),
+               ("bare window", ", beside the timer of a hidden window", "its hidden window's",
+                False),
                ("bare", ", the whole prefix", "bare SetTimer's", False))
     rows = []
     for state, (said, target) in states.items():
