@@ -21,6 +21,11 @@ LRESULT CALLBACK ClickAreaProc(HWND area, UINT message, WPARAM wparam, LPARAM lp
         case WM_LBUTTONUP:
             // A label's second press of a double click is no click.
             return 0;
+        case WM_MOUSEMOVE:
+            // Kept from the button, which would track the pointer to light up under it, as an
+            // area drawn by the picture never does. Wine's tracking polls the pointer every 10 ms
+            // for as long as it rests on the area, the window hidden by the click too.
+            return 0;
         case WM_GETDLGCODE:
             // The dialog keys' Return clicks the default push button, which the area is while
             // it has the keyboard.

@@ -4,15 +4,26 @@ table. These machines are noisy, so each figure stands beside an anchor measured
 run: a bare Qt program that only shows a frameless tool window of the same size (start-up,
 memory), and a bare Qt event loop with a 50 ms timer (armed). Medians over the runs.
 
+The Wine rows: the Windows program (pesan.exe of the win32 build folder that the build's
+PESAN_WIN32_BUILD_DIR names) beside a bare 32-bit program that only runs a 50 ms SetTimer
+(bare_set_timer.exe), and beside the same with the timer on one hidden window, on the same
+display at the same time, each in a Wine prefix of its own, all pinned to the same two cores:
+the program shown at rest with the pointer on start, armed with the pointer left where start
+was clicked, then armed with the pointer moved away. "The whole prefix" counts Wine's server and
+services too.
+
 Usage: window/qt/bench/bench.py [BUILD_FOLDER]          (default: build)
-Needs the default build (bench/ and the program) and xdotool, faketime, Xvfb.
-Environment: START_RUNS (10), ARMED_RUNS (3), ARMED_SECONDS (60), ANNOUNCE_RUNS (15)
+Needs the default build (bench/ and the program) and xdotool, faketime, Xvfb; for the Wine rows
+the win32 build, Wine and mingw-w64 (tools/setup.sh test).
+Environment: START_RUNS (10), ARMED_RUNS (3), ARMED_SECONDS (60), ANNOUNCE_RUNS (15),
+WINE_RUNS (3), WINE_SECONDS (60)
 """
 import datetime
 import glob
 import math
 import os
 import pathlib
+import shutil
 import signal
 import statistics
 import subprocess
@@ -25,6 +36,7 @@ from pesan_e2e.record import Record  # noqa: E402
 from pesan_e2e.sessions import XvfbSession  # noqa: E402
 from pesan_e2e.tools import Tools  # noqa: E402
 from pesan_e2e.waiting import wait_until  # noqa: E402
+from pesan_e2e.wine import Prefix  # noqa: E402
 
 
 def settings(name, default):
@@ -64,6 +76,54 @@ def wakeups(pid):
     return total
 
 
+def prefix_pids(path):
+    """The processes of a Wine prefix: its programs, its server and its services."""
+    mark = f"WINEPREFIX={path}".encode()
+    pids = []
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and mark in (entry / "environ").read_bytes().split(b"\0"):
+                pids.append(int(entry.name))
+        except OSError:
+            pass
+    return pids
+
+
+def counters(pids):
+    """pid: (CPU ns, wake-ups) of those of PIDS still running."""
+    figures = {}
+    for pid in pids:
+        try:
+            figures[pid] = (cpu_ns(pid), wakeups(pid))
+        except OSError:
+            pass
+    return figures
+
+
+def rates(groups, seconds):
+    """name: (% of one core, wake-ups per second) over SECONDS, of each group of processes
+    (name: a function that lists them), counted over those running at both ends."""
+    before = {name: counters(pids()) for name, pids in groups.items()}
+    start = time.time_ns()
+    time.sleep(seconds)
+    after = {name: counters(pids()) for name, pids in groups.items()}
+    taken = time.time_ns() - start
+    figures = {}
+    for name in groups:
+        common = before[name].keys() & after[name].keys()
+        cpu = sum(after[name][pid][0] - before[name][pid][0] for pid in common)
+        woken = sum(after[name][pid][1] - before[name][pid][1] for pid in common)
+        figures[name] = (100 * cpu / taken, woken * 1e9 / taken)
+    return figures
+
+
+def cache_value(build, name):
+    for line in (build / "CMakeCache.txt").read_text().splitlines():
+        if line.startswith(f"{name}:"):
+            return line.split("=", 1)[1]
+    return None
+
+
 def stop(pid):
     try:
         os.kill(pid, signal.SIGTERM)
@@ -80,14 +140,15 @@ class Bench:
         self.pesan = build / "pesan"
         self.layout = session.tools.skin_check.layout()
 
-    def launch(self, title, *command):
+    def launch(self, title, *command, env=None, preexec_fn=None):
         """(pid, ms) of a program started and mapped; its memory once shown."""
         # To a file: the program keeps x_watch's output open, and a pipe would wait for its end.
         out = self.session.folder / "launched"
         with open(out, "w") as launched:
             subprocess.run([self.bench / "x_watch", "launch", title, *map(str, command)],
                            stdout=launched, stderr=subprocess.DEVNULL,
-                           env=self.session.environment(), check=True)
+                           env=env or self.session.environment(), preexec_fn=preexec_fn,
+                           check=True)
         pid, ms = out.read_text().split()
         time.sleep(1)
         return int(pid), float(ms), resident_mib(int(pid))
@@ -98,12 +159,16 @@ class Bench:
 
     def arm(self, at):
         window = wait_until(lambda: self.session.visible_window("Form1"), 10)
+        self.fill(window, at)
+        self.click_on(window, "TbStart")
+        wait_until(lambda: window.unmapped, 10)
+
+    def fill(self, window, at):
+        """A message, and the time AT in place of the prefilled one."""
         self.click_on(window, "TxtPesan")
         self.session.input("type", "--delay", 5, "Benchmark")
         self.click_on(window, "TxtWaktu")
-        self.session.input("key", "ctrl+a", "type", "--delay", 5, at)
-        self.click_on(window, "TbStart")
-        wait_until(lambda: window.unmapped, 10)
+        self.session.input("key", "End", *["BackSpace"] * 5, "type", "--delay", 5, at)
 
     def start_up(self, runs):
         print(f"Start-up and memory ({runs} runs of each program, in turn) ...", file=sys.stderr)
@@ -140,6 +205,61 @@ class Bench:
             bare.terminate()
             bare.wait()
         return [statistics.median(column) for column in zip(*figures)]
+
+    def wine(self, runs, seconds, pesan_exe, bare_exe, prefixes):
+        """(state, name): [CPU %, wake-ups/s] of pesan.exe and of the bare SetTimer programs side
+        by side, each alone and with its whole prefix; medians over the runs."""
+        print(f"Under Wine, beside bare 50 ms SetTimer programs ({runs} runs of 3 x {seconds} s)"
+              " ...", file=sys.stderr)
+        cores = sorted(os.sched_getaffinity(0))[-2:]
+
+        def pinned():
+            os.sched_setaffinity(0, cores)
+
+        for prefix in prefixes.values():
+            prefix.session = self.session
+            prefix.log = self.session.folder / "wine.log"
+            prefix.make()
+        figures = {}
+        for _ in range(runs):
+            bares = {name: subprocess.Popen(["wine", bare_exe, *arguments],
+                                            env=prefixes[name].environment(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                            preexec_fn=pinned)
+                     for name, arguments in (("bare", ()), ("bare window", ("window",)))}
+            pid, _, _ = self.launch("Form1", "wine", pesan_exe, env=prefixes["pesan"].environment(),
+                                    preexec_fn=pinned)
+            window = self.session.visible_window("Form1")
+            pids = {"pesan": pid, **{name: bare.pid for name, bare in bares.items()}}
+            groups = {}
+            for name in pids:
+                groups[name] = lambda name=name: [pids[name]]
+                groups[name + " prefix"] = lambda name=name: prefix_pids(prefixes[name].path)
+            later = datetime.datetime.now() + datetime.timedelta(hours=12)
+            self.fill(window, later.strftime("%H:%M"))
+            start = self.layout["TbStart"].moved(window.origin).centre
+            self.session.input("mousemove", start.x, start.y)
+            time.sleep(2)
+            states = {"shown": rates(groups, seconds)}
+            self.session.input("click", 1)
+            if not wait_until(lambda: window.unmapped, 10):
+                raise RuntimeError("pesan.exe was not armed: its window still shows")
+            time.sleep(2)
+            states["on start"] = rates(groups, seconds)
+            self.session.input("mousemove", 2, 2)
+            time.sleep(2)
+            states["away"] = rates(groups, seconds)
+            for state, by_group in states.items():
+                for group, pair in by_group.items():
+                    figures.setdefault((state, group), []).append(pair)
+            stop(pid)
+            for bare in bares.values():
+                bare.terminate()
+                bare.wait()
+            for prefix in prefixes.values():
+                prefix.stop()
+        return {key: [statistics.median(column) for column in zip(*pairs)]
+                for key, pairs in figures.items()}
 
     def announcement_delays(self, runs):
         print(f"Announcement delay ({runs} runs, the clock moved to just before a minute) ...",
@@ -180,6 +300,18 @@ def main():
     start_runs = settings("START_RUNS", 10)
     armed_runs, armed_seconds = settings("ARMED_RUNS", 3), settings("ARMED_SECONDS", 60)
     announce_runs = settings("ANNOUNCE_RUNS", 15)
+    wine_runs, wine_seconds = settings("WINE_RUNS", 3), settings("WINE_SECONDS", 60)
+    win32_build = pathlib.Path(cache_value(build, "PESAN_WIN32_BUILD_DIR") or
+                               build.parent / "build-win32")
+    pesan_exe = win32_build / "pesan.exe"
+    bare_exe = build / "window" / "qt" / "bench" / "bare_set_timer.exe"
+    missing = [str(path) for path in (pesan_exe, bare_exe) if not path.is_file()]
+    if not shutil.which("wine"):
+        missing.append("wine")
+    # Kept in the build folder: a prefix takes Wine half a minute to make.
+    prefixes = {name: Prefix(build / "window" / "qt" / "bench" /
+                             f"wineprefix-{name.replace(' ', '-')}")
+                for name in ("pesan", "bare", "bare window")}
     with tempfile.TemporaryDirectory() as folder:
         record = Record(pathlib.Path(folder) / "bench")
         tools = Tools.from_environment({"PESAN_E2E_BUILD": str(build)})
@@ -188,6 +320,8 @@ def main():
             start = bench.start_up(start_runs)
             cpu_pesan, wake_pesan, cpu_bare, wake_bare = bench.armed(armed_runs, armed_seconds)
             delays = bench.announcement_delays(announce_runs)
+            wine = {} if missing else bench.wine(wine_runs, wine_seconds, pesan_exe, bare_exe,
+                                                 prefixes)
     (start_pesan, memory_pesan), (start_bare, memory_bare), (start_field, memory_field) = (
         start["pesan"], start["bare"], start["field"])
     delay_median = statistics.median(delays) if delays else float("nan")
@@ -203,8 +337,37 @@ def main():
 | wake-ups per second while armed | {wake_pesan:.2f} | {wake_bare:.2f} (bare 50 ms timer) | {ratio(wake_pesan, wake_bare)} | |
 | announcement after its minute begins, median (ms) | {delay_median:.1f} | | | < 40 |
 | announcement after its minute begins, 95th percentile (ms) | {delay_p95:.1f} | | | < 70 |
+{wine_rows(wine)}
+Medians of {start_runs} start-ups each, {armed_runs} armed runs of {armed_seconds} s, {len(delays)} announcements""", end="")
+    if missing:
+        print(f"; no Wine rows, for want of {', '.join(missing)}.")
+    else:
+        print(f", {wine_runs} Wine runs of {wine_seconds} s in each state.")
 
-Medians of {start_runs} start-ups each, {armed_runs} armed runs of {armed_seconds} s, {len(delays)} announcements.""")
+
+def wine_rows(wine):
+    """The Wine rows of the table: pesan.exe beside the bare SetTimer programs."""
+    if not wine:
+        return ""
+    states = {"shown": ("shown at rest, the pointer on start", ""),
+              "on start": ("armed, the pointer left where start was clicked", "≤ 1.1"),
+              "away": ("armed, the pointer moved away", "≤ 1.1")}
+    anchors = (("bare", "", "bare 50 ms SetTimer", True),
+               ("bare window", ", beside the timer of a hidden window", "its hidden window's",
+                False),
+               ("bare", ", the whole prefix", "bare SetTimer's", False))
+    rows = []
+    for state, (said, target) in states.items():
+        for anchor, of, named, targeted in anchors:
+            whole = " prefix" if "prefix" in of else ""
+            cpu_pesan, wake_pesan = wine[(state, "pesan" + whole)]
+            cpu_bare, wake_bare = wine[(state, anchor + whole)]
+            aim = target if targeted else ""
+            rows.append(f"| Wine, {said}{of}: CPU (% of one core) | {cpu_pesan:.3f} | "
+                        f"{cpu_bare:.3f} ({named}) | {ratio(cpu_pesan, cpu_bare)} | {aim} |")
+            rows.append(f"| Wine, {said}{of}: wake-ups per second | {wake_pesan:.1f} | "
+                        f"{wake_bare:.1f} ({named}) | {ratio(wake_pesan, wake_bare)} | {aim} |")
+    return "\n".join(rows) + "\n"
 
 
 if __name__ == "__main__":
