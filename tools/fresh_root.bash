@@ -41,6 +41,9 @@ fresh_root_inside() {
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
+    # Its own shared memory: POSIX semaphores are named there, by process ids, which repeat in a
+    # namespace of its own (faketime's wrapper names one so).
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
     mount -t tmpfs tmpfs "$root/tmp"
     mount -t tmpfs tmpfs "$root/run"
     # Packages this machine has already downloaded are read from its cache, untouched beneath an

@@ -25,7 +25,7 @@ grep -qE '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$headers" || fail "not a Win
 
 step "it imports only what every Windows from 7 on has in its system folder"
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
-system_dlls=' kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll '
+system_dlls=' kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll oleacc.dll oleaut32.dll '
 for dll in $dlls; do
     [[ $system_dlls == *" ${dll,,} "* ]] || fail "imports $dll, which is not a Windows system DLL"
 done
