@@ -48,7 +48,8 @@ class NamedAccessible final : public IAccessible {
                                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                      UINT* wrong_argument) override;
 
-    // IAccessible: the name, the role and the state its own, the rest the system's.
+    // IAccessible: the name its own, the role and the state where the account gives them, the
+    // rest the system's.
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** found) override;
