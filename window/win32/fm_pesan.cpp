@@ -13,6 +13,7 @@
 #include "window/look.h"
 #include "window/win32/click_area.h"
 #include "window/win32/message_box.h"
+#include "window/win32/named_accessible.h"
 #include "window/win32/picture_at_dpi.h"
 #include "window/win32/resource.h"
 #include "window/win32/wide_text.h"
@@ -197,6 +198,9 @@ LRESULT FmPesan::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_NCDESTROY:
             OnNcDestroy();
             break;
+        case WM_GETOBJECT:
+            // A reader speaks the title the picture draws; the caption names it to the system.
+            return AnswerAsNamedWindow(hwnd_, wparam, lparam, accessible_name::kFmPesan);
         default:
             break;
     }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "window/win32/gdi_object.h"
+#include "window/win32/named_accessible.h"
 #include "window/win32/on_monitors.h"
-#include "window/win32/text_accessible.h"
 
 namespace pesan::win32 {
 namespace {
@@ -230,7 +230,7 @@ LRESULT CALLBACK ScrolledTextProc(HWND text, UINT message, WPARAM wparam, LPARAM
             return 0;
         case WM_GETOBJECT:
             // The system's account of a window of an unknown class cuts its text short.
-            return TextAccessible::Answer(text, wparam, lparam);
+            return AnswerAsText(text, wparam, lparam);
         default:
             return DefWindowProcW(text, message, wparam, lparam);
     }

@@ -1,6 +1,7 @@
-// What the system's accessibility layer (MSAA, oleacc) tells a screen reader of the window's
-// controls: the fields named by the hidden labels before them, the areas as push buttons; and of
-// a long announcement's text, as of a short one's.
+// What the system's accessibility layer (MSAA, oleacc) tells a screen reader of the window: by
+// the title its picture draws, not its caption; of its controls: the fields named by the hidden
+// labels before them, the areas as push buttons; and of a long announcement's text, as of a short
+// one's.
 #include <oleacc.h>
 #include <windows.h>
 
@@ -27,13 +28,13 @@ struct Reported {
     std::wstring action;
     std::wstring value;
     std::wstring description;
+    RECT place{};
 };
 
-Reported Report(HWND control) {
+Reported Report(HWND control, LONG object = OBJID_CLIENT) {
     Reported reported;
     IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                          IID_IAccessible,
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(object), IID_IAccessible,
                                           reinterpret_cast<void**>(&accessible))) ||
         !accessible) {
         return reported;
@@ -72,6 +73,13 @@ Reported Report(HWND control) {
     if (SUCCEEDED(accessible->get_accState(self, &value)) && value.vt == VT_I4) {
         reported.state = value.lVal;
     }
+    long left = 0;
+    long top = 0;
+    long width = 0;
+    long height = 0;
+    if (SUCCEEDED(accessible->accLocation(&left, &top, &width, &height, self))) {
+        reported.place = {left, top, left + width, top + height};
+    }
     accessible->Release();
     return reported;
 }
@@ -99,6 +107,41 @@ class ComApartment {
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
 };
+
+bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+
+// Whichever object a reader asks for, the window itself (as it comes to the front) or its client
+// area: the drawn title, a window's roles, and the rest as the system tells it (Wine 8 gives the
+// window object no place, its client area its own).
+TEST_F(FmPesanTest, TheWindowIsNamedForAScreenReaderByItsDrawnTitleNotItsCaption) {
+    const ComApartment com;
+    window.Show();
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+
+    struct Expected {
+        LONG object;
+        long role;
+    };
+    for (const Expected& expected :
+         {Expected{OBJID_WINDOW, ROLE_SYSTEM_WINDOW}, Expected{OBJID_CLIENT, ROLE_SYSTEM_CLIENT}}) {
+        SCOPED_TRACE(::testing::Message() << "object " << expected.object);
+        const Reported reported = Report(Handle(), expected.object);
+        ASSERT_TRUE(reported.found);
+        EXPECT_EQ(reported.name, L"Alarm Pesan");
+        EXPECT_EQ(reported.role, expected.role);
+        EXPECT_EQ(reported.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
+        if (expected.object == OBJID_CLIENT) {
+            EXPECT_TRUE(reported.place == client);
+        }
+    }
+    wchar_t caption[16] = {};
+    GetWindowTextW(Handle(), caption, 16);
+    EXPECT_STREQ(caption, L"Form1");
+}
 
 TEST_F(FmPesanTest, EachControlIsNamedForAScreenReaderAsThePictureShowsIt) {
     const ComApartment com;

@@ -3,16 +3,36 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace pesan::win32 {
 
-// What a screen reader is told, through MSAA, of a window that draws a text of its own: the
-// system's account of the window (its place, its state, its parent, its focus), but the role of
-// static text and the whole text, exactly, as its name, as the system tells of a message box's
-// text. A window answers WM_GETOBJECT with it; it lives as long as a reader holds it.
-class TextAccessible final : public IAccessible {
+// WM_GETOBJECT's answer for a window that draws a text of its own: the system's account of its
+// client area (its place, its state, its parent, its focus), but the role of static text,
+// read-only, and the whole text, exactly, as its name, as the system tells of a message box's
+// text.
+LRESULT AnswerAsText(HWND window, WPARAM wparam, LPARAM lparam);
+
+// WM_GETOBJECT's answer for a top-level window whose name to a reader is not its caption (the
+// caption names it to the system): the system's account of the window and of its client area,
+// under that name, the window with a window's role.
+LRESULT AnswerAsNamedWindow(HWND window, WPARAM wparam, LPARAM lparam, std::string_view name);
+
+// What a screen reader is told, through MSAA, of one of a window's objects: the system's own
+// account, but for the name, and the role and the state where they are given. It lives as long
+// as a reader holds it.
+class NamedAccessible final : public IAccessible {
   public:
-    // The answer to WM_GETOBJECT for `window`, whose window text is the text.
-    static LRESULT Answer(HWND window, WPARAM wparam, LPARAM lparam);
+    struct Account {
+        std::wstring name;
+        std::optional<long> role;  // the system's, if none
+        long added_state = 0;
+    };
+
+    // The answer to WM_GETOBJECT for `window`'s `object` (OBJID_WINDOW, OBJID_CLIENT, ...).
+    static LRESULT Answer(HWND window, WPARAM wparam, LONG object, Account account);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
@@ -28,7 +48,8 @@ class TextAccessible final : public IAccessible {
                                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                      UINT* wrong_argument) override;
 
-    // IAccessible: the name, the role and the state its own, the rest the system's.
+    // IAccessible: the name its own, the role and the state where the account gives them, the
+    // rest the system's.
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** found) override;
@@ -53,13 +74,13 @@ class TextAccessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
   private:
-    TextAccessible(HWND window, IAccessible* system);
-    ~TextAccessible();
-    TextAccessible(const TextAccessible&) = delete;
-    TextAccessible& operator=(const TextAccessible&) = delete;
+    NamedAccessible(IAccessible* system, Account account);
+    ~NamedAccessible();
+    NamedAccessible(const NamedAccessible&) = delete;
+    NamedAccessible& operator=(const NamedAccessible&) = delete;
 
-    HWND window_;
     IAccessible* system_;
+    const Account account_;
     ULONG references_ = 1;
 };
 
