@@ -113,6 +113,10 @@ def main():
     for line in sys.stdin:
         try:
             reply = answer(json.loads(line))
+        except gi.repository.GLib.Error as error:
+            # An object that went while it was read (its window closed): asked again, the
+            # tree is whole.
+            reply = {"error": f"GLib.Error: {error}", "changing": True}
         except Exception as error:  # noqa: BLE001 - the test hears of it
             reply = {"error": f"{type(error).__name__}: {error}"}
         print(json.dumps(reply), flush=True)

@@ -1,18 +1,31 @@
 """Waiting for conditions, never for a fixed time: the machine may be busy."""
 import time
 
+from pesan_e2e.x11 import GONE as _X11_GONE
+
+
+class NotYet(Exception):
+    """What a query raises when what it looks at changed under it (a window that went while its
+    objects were read): asked again, it may answer."""
+
+
+# What means "not yet" to a condition: the window or process it asked about just went. Any
+# other error is a query that does not work, which waiting longer would only hide.
+NOT_YET = (NotYet, ProcessLookupError, *_X11_GONE)
+
 
 def wait_until(condition, seconds=10.0, every=0.05):
     """The first true value of condition(), polled until `seconds` have passed; None then.
-    A condition that raises counts as false (a window may go while it is looked at)."""
+    A condition that raises NOT_YET counts as false; any other error is raised."""
     deadline = time.monotonic() + seconds
     while True:
         try:
             value = condition()
-        except Exception:  # noqa: BLE001 - a condition may meet a window that just went
+        except NOT_YET:
             value = None
         if value:
             return value
         if time.monotonic() >= deadline:
             return None
         time.sleep(every)
+
