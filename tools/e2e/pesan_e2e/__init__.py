@@ -12,6 +12,6 @@ A failing test says at which step, what it saw, and keeps the screen, the progra
 the sessions' logs in its folder (docs/end-to-end-tests.md).
 """
 from pesan_e2e.record import check_later, note, step
-from pesan_e2e.waiting import wait_until
+from pesan_e2e.waiting import stays, wait_until
 
-__all__ = ["check_later", "note", "step", "wait_until"]
+__all__ = ["check_later", "note", "stays", "step", "wait_until"]

@@ -29,3 +29,22 @@ def wait_until(condition, seconds=10.0, every=0.05):
             return None
         time.sleep(every)
 
+
+def stays(condition, seconds, every=0.05, looks=3):
+    """Whether condition() holds at every look for `seconds`. A look that raised NOT_YET saw
+    nothing: with fewer than LOOKS looks that saw, it has not been looked at, and fails."""
+    deadline = time.monotonic() + seconds
+    seen = 0
+    while True:
+        try:
+            if not condition():
+                return False
+            seen += 1
+        except NOT_YET:
+            pass
+        if time.monotonic() >= deadline:
+            break
+        time.sleep(every)
+    if seen < looks:
+        raise AssertionError(f"looked at {seen} times in {seconds} s, too few to tell it stays")
+    return True

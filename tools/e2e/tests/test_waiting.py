@@ -1,9 +1,9 @@
 """The harness's waits (pesan_e2e/waiting.py): a window that went while it was looked at is
-"not yet", a query that cannot work is an error."""
+"not yet", a query that cannot work is an error, and a look that saw nothing is no look."""
 import pytest
 import Xlib.error
 
-from pesan_e2e.waiting import NotYet, wait_until
+from pesan_e2e.waiting import NotYet, stays, wait_until
 
 
 def raising(*errors):
@@ -35,3 +35,16 @@ def test_a_query_that_fails_is_raised(broken):
     with pytest.raises(type(broken)):
         wait_until(raising(*[broken] * 1000), 0.2, every=0.01)
 
+
+def test_stays_holds_when_every_look_holds():
+    assert stays(lambda: True, 0.2, every=0.01)
+
+
+def test_stays_fails_at_the_first_look_that_does_not_hold():
+    looks = iter([True, True, False])
+    assert not stays(lambda: next(looks, True), 5, every=0.01)
+
+
+def test_stays_fails_when_it_never_saw():
+    with pytest.raises(AssertionError, match="looked at 0 times"):
+        stays(raising(*[NotYet("changing")] * 1000), 0.2, every=0.01)

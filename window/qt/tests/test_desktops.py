@@ -13,7 +13,7 @@ import subprocess
 import pytest
 
 from desktop_table import DESKTOPS, WINDOW_SIZE
-from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e import check_later, note, stays, step, wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
@@ -39,11 +39,6 @@ def settled(window, looks=3):
         )
 
     return wait_until(same, 10, every=0.2)
-
-
-def stays(window, where, seconds=1.5):
-    """It stays at WHERE, looked at for a while (a move would show by then)."""
-    return not wait_until(lambda: window.origin != where, seconds)
 
 
 def drawn_at(session, skin, origin):
@@ -211,7 +206,10 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     point = pesan.on_screen(opaque)
     session.input("mousemove", point.x + 50, point.y + 30)
     session.input("mousemove", point.x + 90, point.y + 60)
-    assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
+    # Looked at for a while: a move would show by then.
+    assert stays(
+        lambda: window.origin == placed, 1.5
+    ), f"after a click the window went to {window.origin}, from {placed}"
 
     in_the_lists_as_the_table_says(desktop, window)
 

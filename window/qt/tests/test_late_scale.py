@@ -7,7 +7,7 @@ of it, and the window stays as it opened, one pixel a pixel, centred."""
 import pytest
 
 from desktop_table import WINDOW_SIZE
-from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e import check_later, note, stays, step, wait_until
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
@@ -109,7 +109,7 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
     else:
         step("Qt never hears of the daemon: the window stays as it opened")
         check_later(
-            not wait_until(lambda: window.size != sized(before), 5),
+            stays(lambda: window.size == sized(before), 5),
             f"the window became {window.size}: Qt follows a late settings daemon now (update"
             " the docs' GNOME Shell paragraph)",
         )
