@@ -9,13 +9,15 @@ place and look, and the end. What each desktop does is desktop_table.py's.
 """
 import re
 import subprocess
+import time
 
 import pytest
 
 from desktop_table import DESKTOPS, WINDOW_SIZE
 from pesan_e2e import check_later, note, stays, step, wait_until
-from pesan_e2e.clock import FakedClock
+from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
+from pesan_e2e.processes import elapsed_ms
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 
 BACKDROP = "ff00ff"
@@ -243,10 +245,13 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     ), "the announcement came before its minute"
 
     step("at 14:45 the announcement comes in front with the keyboard, its whole text and title")
+    set_at = time.time_ns()
     clock.set("2026-03-09 14:44:57")
     if "boxes" in tells:
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came at the minute"
+        late_by = elapsed_ms(set_at) - 3000
+        check_later(on_time(late_by), f"the announcement came {late_by:+d} ms from its minute")
         check_later(
             wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
         )
