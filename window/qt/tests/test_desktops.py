@@ -14,7 +14,7 @@ import time
 import pytest
 
 from desktop_table import DESKTOPS, WINDOW_SIZE
-from pesan_e2e import check_later, note, stays, step, wait_until
+from pesan_e2e import check_later, note, stays, step, uncheck, wait_until
 from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
@@ -200,6 +200,10 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
 
     if "moving" in tells:
         a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque)
+    else:
+        uncheck(
+            f"{name} ({desktop.mode}) tells no move begun: a drag in one motion is not checked"
+        )
 
     step("a quick click on the picture leaves it in place")
     placed = settled(window)
@@ -257,6 +261,11 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         )
         if "stacking" in tells:
             check_later(wait_until(lambda: box.frontmost, 5), "the announcement is not in front")
+        else:
+            uncheck(
+                f"{name} ({desktop.mode}) tells no stacking order: the announcement in front is"
+                " not checked"
+            )
         text_width, title_width, line_height = measured_text(
             session, tools, "Rapat jam tiga", "Announcement"
         )
