@@ -1,7 +1,7 @@
 """The end-to-end harness: the programs driven on display servers of the test's own, as a user
 drives them, and the screen read back through skin_check. A test is a road in named steps:
 
-    def test_close(xvfb_wm, pesan):
+    def test_close(session, pesan):
         step("the program starts")
         pesan.start()
         step("the close area ends the program")
