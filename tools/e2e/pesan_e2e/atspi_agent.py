@@ -8,7 +8,8 @@ in the question, unnamed texts come too (a box's long text is named by nothing).
 {"group": PGID, "text": NAME} asks what a reader reads of the text object of that name: {"text":
 {"text", "caret", "selections": [[start, end]...], "runs": [[start, end] for each offset]}}, the
 runs being the text-attribute runs that hold each character, by which a reader splits the text
-it speaks."""
+it speaks. A question that fails is answered {"error": TEXT}, with "changing": true where AT-SPI
+failed on an object that went while it was read: asked again, it may answer."""
 import json
 import os
 import sys

@@ -31,9 +31,10 @@ def wait_until(condition, seconds=10.0, every=0.05):
 
 
 def stays(condition, seconds, every=0.05, looks=3):
-    """Whether condition() holds at every look for `seconds`. A look that raised NOT_YET saw
-    nothing: with fewer than LOOKS looks that saw, it has not been looked at, and fails."""
-    deadline = time.monotonic() + seconds
+    """Whether condition() holds at every look for `seconds`, and for LOOKS looks at least (a
+    slow query is looked at for longer). A look that raised NOT_YET saw nothing: a condition
+    not seen LOOKS times in ten times `seconds` has not been looked at, and fails."""
+    started = time.monotonic()
     seen = 0
     while True:
         try:
@@ -42,9 +43,9 @@ def stays(condition, seconds, every=0.05, looks=3):
             seen += 1
         except NOT_YET:
             pass
-        if time.monotonic() >= deadline:
-            break
+        passed = time.monotonic() - started
+        if passed >= seconds and seen >= looks:
+            return True
+        if passed >= 10 * seconds:
+            raise AssertionError(f"seen {seen} times in {passed:.1f} s, too few to tell it stays")
         time.sleep(every)
-    if seen < looks:
-        raise AssertionError(f"looked at {seen} times in {seconds} s, too few to tell it stays")
-    return True

@@ -1,5 +1,7 @@
 """The harness's waits (pesan_e2e/waiting.py): a window that went while it was looked at is
 "not yet", a query that cannot work is an error, and a look that saw nothing is no look."""
+import time
+
 import pytest
 import Xlib.error
 
@@ -46,5 +48,16 @@ def test_stays_fails_at_the_first_look_that_does_not_hold():
 
 
 def test_stays_fails_when_it_never_saw():
-    with pytest.raises(AssertionError, match="looked at 0 times"):
+    with pytest.raises(AssertionError, match="seen 0 times"):
         stays(raising(*[NotYet("changing")] * 1000), 0.2, every=0.01)
+
+
+def test_stays_looks_for_longer_at_a_slow_query():
+    seen = []
+
+    def slow():
+        seen.append(True)
+        time.sleep(0.15)
+        return True
+    assert stays(slow, 0.2, every=0.01)
+    assert len(seen) >= 3
