@@ -102,7 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Rapat", "jam tiga", "Isi Waktu pesan", "TxtWaktu"},
                       Refusal{"Rapat", "25:00", "Isi Waktu pesan", "TxtWaktu"},
                       Refusal{"Rapat", "14:45:30", "Isi Waktu pesan", "TxtWaktu"},
-                      Refusal{"Rapat", "2026-12-22 14:45", "Isi Waktu pesan", "TxtWaktu"}));
+                      Refusal{"Rapat", "2026-12-22 14:45", "Isi Waktu pesan", "TxtWaktu"},
+                      Refusal{"Rapat", "31/12/1899 14:45", "Isi Waktu pesan", "TxtWaktu"}));
+
+// A text the clock's minute can equal arms, whatever else it spells: whole seconds of zero, or
+// the date of day 0 (30 December 1899), which every time of day the clock reads is on.
+class AlarmArmedAt : public AlarmTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AlarmArmedAt, ArmsAndAnnouncesAt1445) {
+    Arm("Rapat", GetParam());
+    EXPECT_EQ(alarm.ArmedTime(), TimeOfDay(14, 45));
+    clock.Set(14, 44, 59);
+    EXPECT_EQ(TickFor(std::chrono::seconds{2}),
+              (Calls{"stop Timer1", "information box Announcement: Rapat", "show"}));
+    EXPECT_EQ(clock.TimeOfDayNow(), TimeOfDay(14, 45));
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeMinutesOfDayZero, AlarmArmedAt,
+                         ::testing::Values("14:45:00", "1899-12-30 14:45", "30/12/1899 2:45 pm",
+                                           "1899-12-30T14:45:00"));
 
 TEST_F(AlarmTest, AnnouncesExactlyOncePerArmingAndReArmsTheSameAlarm) {
     Arm("Minum obat", "14:38");

@@ -1,7 +1,7 @@
 """The end-to-end harness: the programs driven on display servers of the test's own, as a user
 drives them, and the screen read back through skin_check. A test is a road in named steps:
 
-    def test_close(xvfb_wm, pesan):
+    def test_close(session, pesan):
         step("the program starts")
         pesan.start()
         step("the close area ends the program")
@@ -11,7 +11,7 @@ drives them, and the screen read back through skin_check. A test is a road in na
 A failing test says at which step, what it saw, and keeps the screen, the program's output and
 the sessions' logs in its folder (docs/end-to-end-tests.md).
 """
-from pesan_e2e.record import check_later, note, step
-from pesan_e2e.waiting import wait_until
+from pesan_e2e.record import check_later, note, step, uncheck
+from pesan_e2e.waiting import stays, wait_until
 
-__all__ = ["check_later", "note", "step", "wait_until"]
+__all__ = ["check_later", "note", "stays", "step", "uncheck", "wait_until"]

@@ -7,6 +7,7 @@ import sys
 from typing import NamedTuple
 
 from pesan_e2e.geometry import Rect
+from pesan_e2e.waiting import NotYet
 
 
 class Accessible(NamedTuple):
@@ -65,6 +66,8 @@ class Accessibility:
         if not ready:
             raise AssertionError(f"AT-SPI gave no answer within {seconds} s")
         reply = json.loads(self._agent.stdout.readline() or '{"error": "the agent ended"}')
+        if reply.get("changing"):
+            raise NotYet(f"AT-SPI: {reply['error']}")
         if "error" in reply:
             raise AssertionError(f"AT-SPI: {reply['error']}")
         return reply

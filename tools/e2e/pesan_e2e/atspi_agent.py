@@ -8,7 +8,8 @@ in the question, unnamed texts come too (a box's long text is named by nothing).
 {"group": PGID, "text": NAME} asks what a reader reads of the text object of that name: {"text":
 {"text", "caret", "selections": [[start, end]...], "runs": [[start, end] for each offset]}}, the
 runs being the text-attribute runs that hold each character, by which a reader splits the text
-it speaks."""
+it speaks. A question that fails is answered {"error": TEXT}, with "changing": true where AT-SPI
+failed on an object that went while it was read: asked again, it may answer."""
 import json
 import os
 import sys
@@ -113,6 +114,10 @@ def main():
     for line in sys.stdin:
         try:
             reply = answer(json.loads(line))
+        except gi.repository.GLib.Error as error:
+            # An object that went while it was read (its window closed): asked again, the
+            # tree is whole.
+            reply = {"error": f"GLib.Error: {error}", "changing": True}
         except Exception as error:  # noqa: BLE001 - the test hears of it
             reply = {"error": f"{type(error).__name__}: {error}"}
         print(json.dumps(reply), flush=True)

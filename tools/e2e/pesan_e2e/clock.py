@@ -7,6 +7,19 @@ import time
 
 LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
+# How far from its minute, by the real clock, an announcement is seen on time, in ms. Not
+# earlier than a second: the test takes its start a moment before the program's clock starts.
+# Not later than a few seconds: the program looks each 50 ms, but on a busy two-core machine
+# its tick, the window manager's mapping of the box and the harness's polls of the screen may
+# each fall behind by a second; an alarm a tick or a minute late is later than this.
+EARLY_MS = 1000
+LATE_MS = 5000
+
+
+def on_time(late_by_ms):
+    """Whether what came LATE_BY_MS after it was due (negative: before) came on time."""
+    return -EARLY_MS < late_by_ms <= LATE_MS
+
 
 def starting_at(when):
     """The wrapper that starts a program with its clock at WHEN ("YYYY-MM-DD hh:mm:ss", local

@@ -213,6 +213,9 @@ def run_in_private_namespaces(item: pytest.Item) -> None:
             )
         ]
     for report in reports:
+        # JSON gave a skip's (path, line, reason) back as a list: pytest's summary takes a tuple.
+        if report.skipped and isinstance(report.longrepr, list):
+            report.longrepr = tuple(report.longrepr)
         item.ihook.pytest_runtest_logreport(report=report)
     item.ihook.pytest_runtest_logfinish(nodeid=item.nodeid, location=item.location)
 

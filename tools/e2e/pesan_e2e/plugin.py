@@ -89,6 +89,12 @@ def pytest_runtest_makereport(item, call):
         report.longrepr = (
             f"the road went to its end, but {len(made.later)} of its checks failed:\n"
             + "".join(f"  at {seen}\n" for seen in made.later))
+    elif report.when == "call" and report.passed and made.unchecked:
+        report.outcome = "skipped"
+        _, line, _ = item.location
+        report.longrepr = (str(item.path), line + 1,
+                           f"Skipped: the road passed, but left out {len(made.unchecked)} of its"
+                           " checks: " + "; ".join(made.unchecked))
     if report.failed:
         lines = [f"FAIL {made.where}"]
         lines += [f"  (and earlier at {seen})" for seen in made.later]

@@ -14,6 +14,7 @@ class Record:
         folder.mkdir(parents=True)
         self.steps = []
         self.later = []
+        self.unchecked = []
         # Called at a failure, each returning lines for the report: sessions (the screen, the
         # windows) and programs (their output) add theirs.
         self.witnesses = []
@@ -40,6 +41,12 @@ class Record:
         print(f"FAIL {self.where}, going on: {seen}", file=sys.stderr, flush=True)
         self.witness(f"failure-{len(self.steps)}", quiet=True)
         return False
+
+    def uncheck(self, why):
+        """A check this session gives no way to make: the road goes on, and a road that passed
+        ends as a skip that says which checks it left out, and why."""
+        self.unchecked.append(f"{self.where}: {why}")
+        print(f"UNCHECKED {self.where}: {why}", flush=True)
 
     def witness(self, name="failure", quiet=False):
         """What a failure keeps, as lines for the report."""
@@ -69,3 +76,7 @@ def note(text):
 
 def check_later(holds, seen):
     return current().check_later(holds, seen)
+
+
+def uncheck(why):
+    current().uncheck(why)

@@ -8,7 +8,8 @@ import Xlib.protocol.event
 
 from pesan_e2e.geometry import Placed, Point, Rect
 
-_GONE = (Xlib.error.BadWindow, Xlib.error.BadDrawable, Xlib.error.BadMatch)
+# What the server answers about a window that has gone.
+GONE = (Xlib.error.BadWindow, Xlib.error.BadDrawable, Xlib.error.BadMatch)
 
 
 class X11:
@@ -25,7 +26,7 @@ class X11:
     def _property(self, window, name, kind=Xlib.X.AnyPropertyType):
         try:
             value = window.get_full_property(self.atom(name), kind)
-        except _GONE:
+        except GONE:
             return None
         return None if value is None else value.value
 
@@ -40,7 +41,7 @@ class X11:
     def _walk(self, window):
         try:
             children = window.query_tree().children
-        except _GONE:
+        except GONE:
             return
         for child in children:
             yield child
@@ -52,7 +53,7 @@ class X11:
             try:
                 if window.get_attributes().map_state != Xlib.X.IsViewable:
                     continue
-            except _GONE:
+            except GONE:
                 continue
             if self._name(window) == title:
                 return Window(self, window.id)
@@ -182,7 +183,7 @@ class Window(Placed):
         try:
             size = self._window.get_geometry()
             corner = self.x11.root.translate_coords(self._window, 0, 0)
-        except _GONE:
+        except GONE:
             return None
         return Rect(corner.x, corner.y, size.width, size.height)
 
@@ -205,7 +206,7 @@ class Window(Placed):
     def unmapped(self):
         try:
             return self._window.get_attributes().map_state == Xlib.X.IsUnmapped
-        except _GONE:
+        except GONE:
             return False
 
     @property

@@ -9,13 +9,15 @@ place and look, and the end. What each desktop does is desktop_table.py's.
 """
 import re
 import subprocess
+import time
 
 import pytest
 
 from desktop_table import DESKTOPS, WINDOW_SIZE
-from pesan_e2e import check_later, note, step, wait_until
-from pesan_e2e.clock import FakedClock
+from pesan_e2e import check_later, note, stays, step, uncheck, wait_until
+from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
+from pesan_e2e.processes import elapsed_ms
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 
 BACKDROP = "ff00ff"
@@ -39,11 +41,6 @@ def settled(window, looks=3):
         )
 
     return wait_until(same, 10, every=0.2)
-
-
-def stays(window, where, seconds=1.5):
-    """It stays at WHERE, looked at for a while (a move would show by then)."""
-    return not wait_until(lambda: window.origin != where, seconds)
 
 
 def drawn_at(session, skin, origin):
@@ -203,6 +200,10 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
 
     if "moving" in tells:
         a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque)
+    else:
+        uncheck(
+            f"{name} ({desktop.mode}) tells no move begun: a drag in one motion is not checked"
+        )
 
     step("a quick click on the picture leaves it in place")
     placed = settled(window)
@@ -211,7 +212,10 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     point = pesan.on_screen(opaque)
     session.input("mousemove", point.x + 50, point.y + 30)
     session.input("mousemove", point.x + 90, point.y + 60)
-    assert stays(window, placed), f"after a click the window went to {window.origin}, from {placed}"
+    # Looked at for a while: a move would show by then.
+    assert stays(
+        lambda: window.origin == placed, 1.5
+    ), f"after a click the window went to {window.origin}, from {placed}"
 
     in_the_lists_as_the_table_says(desktop, window)
 
@@ -245,15 +249,23 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     ), "the announcement came before its minute"
 
     step("at 14:45 the announcement comes in front with the keyboard, its whole text and title")
+    set_at = time.time_ns()
     clock.set("2026-03-09 14:44:57")
     if "boxes" in tells:
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came at the minute"
+        late_by = elapsed_ms(set_at) - 3000
+        check_later(on_time(late_by), f"the announcement came {late_by:+d} ms from its minute")
         check_later(
             wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
         )
         if "stacking" in tells:
             check_later(wait_until(lambda: box.frontmost, 5), "the announcement is not in front")
+        else:
+            uncheck(
+                f"{name} ({desktop.mode}) tells no stacking order: the announcement in front is"
+                " not checked"
+            )
         text_width, title_width, line_height = measured_text(
             session, tools, "Rapat jam tiga", "Announcement"
         )

@@ -4,13 +4,16 @@ hidden until the alarm, and the window becomes 826 x 584, each pixel of the pict
 four, its middle where it was, and works there (and 413 x 292 again at a scale set back to 1);
 or GNOME's settings daemon for X programs starts only after the program, whose Qt never hears
 of it, and the window stays as it opened, one pixel a pixel, centred."""
+import time
+
 import pytest
 
 from desktop_table import WINDOW_SIZE
-from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e import check_later, note, stays, step, wait_until
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
-from pesan_e2e.clock import FakedClock
+from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
+from pesan_e2e.processes import elapsed_ms
 
 # mutter lets the user scale an output by 2 where that leaves at least 800 x 480.
 SCREEN = (1600, 1000)
@@ -93,8 +96,11 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
 
     if hidden:
         step("at 14:41 the announcement comes; Enter dismisses it, and the window comes back")
+        set_at = time.time_ns()
         clock.set("2026-03-09 14:40:57")
         assert pesan.box("Announcement", 20), "no announcement came at the minute"
+        late_by = elapsed_ms(set_at) - 3000
+        check_later(on_time(late_by), f"the announcement came {late_by:+d} ms from its minute")
         pesan.press("Return")
         assert pesan.shown(10), "the window did not come back after Enter"
         window = pesan.window()
@@ -109,7 +115,7 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
     else:
         step("Qt never hears of the daemon: the window stays as it opened")
         check_later(
-            not wait_until(lambda: window.size != sized(before), 5),
+            stays(lambda: window.size == sized(before), 5),
             f"the window became {window.size}: Qt follows a late settings daemon now (update"
             " the docs' GNOME Shell paragraph)",
         )

@@ -6,6 +6,7 @@ it was, its fields disabled, still out of the taskbar; the close area ends the p
 import time
 
 from pesan_e2e import step, wait_until
+from pesan_e2e.clock import on_time
 from pesan_e2e.processes import elapsed_ms
 
 
@@ -39,8 +40,8 @@ def test_one_alarm(session, pesan, skin):
     step("at 14:45 the announcement comes in front and takes the keyboard")
     announcement = pesan.box("Announcement", 30)
     assert announcement, "no announcement came at the minute"
-    early_by = 15000 - elapsed_ms(started)
-    assert early_by < 1000, f"the announcement came about {early_by} ms before its minute"
+    late_by = elapsed_ms(started) - 15000
+    assert on_time(late_by), f"the announcement came {late_by:+d} ms from its minute"
     assert wait_until(lambda: announcement.has_focus), (
         f"the announcement did not take the keyboard (focus: 0x{session.x11.focus:x})")
     assert announcement.frontmost, f"the announcement is not in front: {session.x11.stacking}"

@@ -10,6 +10,7 @@ import pytest
 
 from pesan_e2e import note, step, wait_until
 from pesan_e2e.clipboard import Clipboard
+from pesan_e2e.clock import on_time
 from pesan_e2e.processes import elapsed_ms
 from pesan_e2e.zone import require_zone_changes
 
@@ -52,8 +53,8 @@ def test_the_zone_changes_while_armed(session, pesan):
     box = pesan.box("Announcement", 20)
     assert box, ("no announcement at 19:01 in Tokyo (10:01 UTC): "
                  "the program kept the zone it started in")
-    early_by = 12000 - elapsed_ms(started)
-    assert early_by < 1000, f"the announcement came about {early_by} ms before 19:01 in Tokyo"
+    late_by = elapsed_ms(started) - 12000
+    assert on_time(late_by), f"the announcement came {late_by:+d} ms from 19:01 in Tokyo"
 
     step("Enter dismisses it, the window comes back, and the close area ends the program")
     pesan.dismiss(box)
