@@ -279,6 +279,17 @@ std::optional<QImage> ReadScreenshot(const QString& path, const QRect& part) {
     return screen.copy(part);
 }
 
+// How many of the picture's pixels have each colour (0xRRGGBB).
+QHash<QRgb, long> ColourCounts(const QImage& picture) {
+    QHash<QRgb, long> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ++counts[picture.pixel(x, y) & 0xFFFFFF];
+        }
+    }
+    return counts;
+}
+
 int Ink(const QStringList& args) {
     const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
     if (!part) {
@@ -288,12 +299,7 @@ int Ink(const QStringList& args) {
     if (!seen) {
         return 2;
     }
-    QHash<QRgb, long> counts;
-    for (int y = 0; y < seen->height(); ++y) {
-        for (int x = 0; x < seen->width(); ++x) {
-            ++counts[seen->pixel(x, y)];
-        }
-    }
+    const QHash<QRgb, long> counts = ColourCounts(*seen);
     long commonest = 0;
     for (const long count : counts) {
         commonest = std::max(commonest, count);
@@ -311,12 +317,7 @@ int Colours(const QStringList& args) {
     if (!seen) {
         return 2;
     }
-    QHash<QRgb, long> counts;
-    for (int y = 0; y < seen->height(); ++y) {
-        for (int x = 0; x < seen->width(); ++x) {
-            ++counts[seen->pixel(x, y) & 0xFFFFFF];
-        }
-    }
+    const QHash<QRgb, long> counts = ColourCounts(*seen);
     std::vector<std::pair<long, QRgb>> by_count;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         by_count.emplace_back(it.value(), it.key());

@@ -71,6 +71,26 @@ std::uint32_t FieldBackground() {
     return PixelOf(back);
 }
 
+// Where `control` shows anything but the fields' background: its letters, selection and caret.
+std::vector<bool> InkOf(HWND control) {
+    const std::uint32_t back = FieldBackground();
+    std::vector<bool> ink;
+    for (const std::uint32_t pixel : ScreenPixels(control)) {
+        ink.push_back(pixel != back);
+    }
+    return ink;
+}
+
+std::size_t Count(const std::vector<bool>& ink) {
+    return static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true));
+}
+
+// A text the field holds, named for the case.
+struct TextCase {
+    const char* name;
+    std::wstring text;
+};
+
 // A bare edit control, as the field is made but drawn by the system alone, in a window of its
 // own that gives it the field's colours.
 class BareField {
@@ -110,12 +130,7 @@ class BareField {
     HWND parent_ = nullptr;
 };
 
-struct SelectedCase {
-    const char* name;
-    std::wstring text;
-};
-
-using FieldOnScreen = FmPesanCaseTest<SelectedCase>;
+using FieldOnScreen = FmPesanCaseTest<TextCase>;
 
 // All of the text selected, as Ctrl+A leaves it: the field shows its letters and selection
 // wherever the system's own edit control, holding the same, does. Whether Wine draws the longest
@@ -125,7 +140,6 @@ TEST_P(FieldOnScreen, AllSelectedShowsTextAndSelectionAsABareEditControl) {
     window.Show();
     const HWND field = Control(kTxtPesanId);
     const BareField bare(field);
-    const std::uint32_t back = FieldBackground();
     // Each control in turn has the keyboard, as a selection shows only then, and hides its caret,
     // which blinks.
     const auto ink_of = [&](HWND control) {
@@ -135,11 +149,7 @@ TEST_P(FieldOnScreen, AllSelectedShowsTextAndSelectionAsABareEditControl) {
         SendMessageW(control, EM_SCROLLCARET, 0, 0);
         HideCaret(control);
         UpdateWindow(control);
-        std::vector<bool> ink;
-        for (const std::uint32_t pixel : ScreenPixels(control)) {
-            ink.push_back(pixel != back);
-        }
-        return ink;
+        return InkOf(control);
     };
     const std::vector<bool> expected = ink_of(bare.field);
     std::vector<bool> shown;
@@ -147,23 +157,17 @@ TEST_P(FieldOnScreen, AllSelectedShowsTextAndSelectionAsABareEditControl) {
         << "the field shows its letters or selection at other pixels than a bare edit control";
     const std::vector<std::uint32_t> pixels = ScreenPixels(field);
     std::printf("note: holding %zu units, the field shows %zu pixels of ink, %zu of selection\n",
-                text.size(), static_cast<std::size_t>(std::count(shown.begin(), shown.end(), true)),
-                CountOf(pixels, PixelOf(GetSysColor(COLOR_HIGHLIGHT))));
+                text.size(), Count(shown), CountOf(pixels, PixelOf(GetSysColor(COLOR_HIGHLIGHT))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FieldOnScreen,
-    ::testing::Values(SelectedCase{"Short", kWords.substr(0, 30)},
-                      SelectedCase{"Units4000", kWords.substr(0, 4000)},
-                      SelectedCase{"Longest", kWords.substr(0, pesan::field::kMaxLength)}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(, FieldOnScreen,
+                         ::testing::Values(TextCase{"Short", kWords.substr(0, 30)},
+                                           TextCase{"Units4000", kWords.substr(0, 4000)},
+                                           TextCase{"Longest",
+                                                    kWords.substr(0, pesan::field::kMaxLength)}),
+                         CaseName());
 
-struct LengthCase {
-    const char* name;
-    std::wstring text;
-};
-
-using FieldLikeABareEditControl = FmPesanCaseTest<LengthCase>;
+using FieldLikeABareEditControl = FmPesanCaseTest<TextCase>;
 
 // Where the field and a bare edit control show letters, with the caret at the end of the text:
 // the same pixels. Shorter texts than the longest are where Wine's edit control, with this
@@ -179,28 +183,19 @@ TEST_P(FieldLikeABareEditControl, ShowsItsLettersWhereTheBareControlDoes) {
         SendMessageW(control, EM_SETSEL, text.size(), text.size());
         SendMessageW(control, EM_SCROLLCARET, 0, 0);
     }
-    const std::uint32_t back = FieldBackground();
-    const auto letters = [back](HWND control) {
-        std::vector<bool> ink;
-        for (const std::uint32_t pixel : ScreenPixels(control)) {
-            ink.push_back(pixel != back);
-        }
-        return ink;
-    };
-    EXPECT_TRUE(PumpUntil([&] { return letters(field) == letters(bare.field); }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return InkOf(field) == InkOf(bare.field); }, 10000))
         << "the field shows letters at other pixels than a bare edit control";
-    const std::vector<bool> ink = letters(bare.field);
     std::printf("note: holding %zu units of words, a bare edit control shows %zu pixels of ink\n",
-                text.size(), static_cast<std::size_t>(std::count(ink.begin(), ink.end(), true)));
+                text.size(), Count(InkOf(bare.field)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , FieldLikeABareEditControl,
-    ::testing::Values(LengthCase{"Short", kWords.substr(0, 30)},
-                      LengthCase{"Units8000", kWords.substr(0, 8000)},
-                      LengthCase{"Units11000", kWords.substr(0, 11000)},
-                      LengthCase{"Longest", kWords.substr(0, pesan::field::kMaxLength)},
-                      LengthCase{"LongestNumbered", NumberedWords(pesan::field::kMaxLength)}),
+    ::testing::Values(TextCase{"Short", kWords.substr(0, 30)},
+                      TextCase{"Units8000", kWords.substr(0, 8000)},
+                      TextCase{"Units11000", kWords.substr(0, 11000)},
+                      TextCase{"Longest", kWords.substr(0, pesan::field::kMaxLength)},
+                      TextCase{"LongestNumbered", NumberedWords(pesan::field::kMaxLength)}),
     CaseName());
 
 }  // namespace
