@@ -142,18 +142,33 @@ TEST_P(FieldOnScreen, AllSelectedShowsTextAndSelectionAsABareEditControl) {
     const BareField bare(field);
     // Each control in turn has the keyboard, as a selection shows only then, and hides its caret,
     // which blinks.
-    const auto ink_of = [&](HWND control) {
+    const auto select_all = [&](HWND control) {
         SetFocus(control);
         SetWindowTextW(control, text.c_str());
         SendMessageW(control, EM_SETSEL, 0, -1);
         SendMessageW(control, EM_SCROLLCARET, 0, 0);
         HideCaret(control);
-        UpdateWindow(control);
-        return InkOf(control);
     };
-    const std::vector<bool> expected = ink_of(bare.field);
+    select_all(bare.field);
+    // Wine puts a window's drawing on the screen a little after it: what the bare control shows
+    // is what two looks with messages handled between them agree on, while it has the keyboard
+    // (the window manager may hand it back to the window just shown).
+    std::vector<bool> expected;
+    PumpUntil([&] {
+        if (GetFocus() != bare.field) {
+            SetFocus(bare.field);
+            HideCaret(bare.field);
+            expected.clear();
+            return false;
+        }
+        std::vector<bool> now = InkOf(bare.field);
+        const bool settled = now == expected;
+        expected = std::move(now);
+        return settled;
+    });
+    select_all(field);
     std::vector<bool> shown;
-    EXPECT_TRUE(PumpUntil([&] { return (shown = ink_of(field)) == expected; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return (shown = InkOf(field)) == expected; }, 10000))
         << "the field shows its letters or selection at other pixels than a bare edit control";
     const std::vector<std::uint32_t> pixels = ScreenPixels(field);
     std::printf("note: holding %zu units, the field shows %zu pixels of ink, %zu of selection\n",
