@@ -272,33 +272,11 @@ class DesktopSession(Session):
         self._start_backdrops()
 
     def _start_nested_xvfb(self):
-        reader, writer = os.pipe()
         width, height = self.size
-        with open(self.folder / "xvfb.log", "ab") as log:
-            xvfb = subprocess.Popen(
-                [
-                    "Xvfb",
-                    "-displayfd",
-                    str(writer),
-                    "-screen",
-                    "0",
-                    f"{width}x{height}x24",
-                    "-nolisten",
-                    "tcp",
-                    "-noreset",
-                ],
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=subprocess.STDOUT,
-                pass_fds=(writer,),
-                start_new_session=True,
-            )
-        os.close(writer)
-        self.later(_stop_popen, xvfb)
-        with os.fdopen(reader) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise SessionError(f"Xvfb did not start: {(self.folder / 'xvfb.log').read_text()}")
+        number = self.start_server(
+            ["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+            self.folder / "xvfb.log",
+        )
         self.nested_display = f":{number}"
 
     def _start_compositor(self):
@@ -864,15 +842,6 @@ def _spawn_raw(session, command, env):
     process = Process(command, session.log, env=env)
     session.later(process.stop)
     return process
-
-
-def _stop_popen(popen):
-    popen.terminate()
-    try:
-        popen.wait(10)
-    except subprocess.TimeoutExpired:
-        popen.kill()
-        popen.wait()
 
 
 class DesktopProgram(LinuxProgram):

@@ -79,12 +79,5 @@ class Fcitx5:
         session.spawn("fcitx5", "--disable=wayland,waylandim,xim,ibusfrontend,fcitx4frontend,"
                       "kimpanel,notificationitem,clipboard,cloudpinyin", "--verbose=default=5,key_trace=5")
 
-        def owned():
-            done = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.fcitx.Fcitx5"],
-                capture_output=True, text=True, env=session.environment())
-            return "boolean true" in done.stdout
-        if not wait_until(owned, 30, every=0.1):
+        if not wait_until(lambda: session.owned_on_bus("org.fcitx.Fcitx5"), 30, every=0.1):
             raise SessionError("fcitx5 did not come on the session bus")

@@ -123,17 +123,35 @@ class Session:
         self.env["NO_AT_BRIDGE"] = "0"
         self.spawn(launcher, "--launch-immediately", "--a11y=1")
 
-        def owned():
-            done = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.a11y.Bus"],
-                capture_output=True, text=True, env=self.environment())
-            return "boolean true" in done.stdout
-        if not wait_until(owned, 30, every=0.02):
+        if not wait_until(lambda: self.owned_on_bus("org.a11y.Bus"), 30, every=0.02):
             raise SessionError("the accessibility bus did not start")
         self.accessibility = Accessibility(self)
         self.later(self.accessibility.close)
+
+    def start_server(self, command, log_path):
+        """An X server that picks a free display itself (-displayfd): its number."""
+        reader, writer = os.pipe()
+        with open(log_path, "ab") as log:
+            server = subprocess.Popen([command[0], "-displayfd", str(writer), *command[1:]],
+                                      stdin=subprocess.DEVNULL, stdout=log,
+                                      stderr=subprocess.STDOUT, pass_fds=(writer,),
+                                      start_new_session=True)
+        os.close(writer)
+        self.later(_stop_popen, server)
+        # It writes the number once it listens.
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise SessionError(f"{command[0]} did not start: {log_path.read_text(errors='replace')}")
+        return number
+
+    def owned_on_bus(self, name):
+        """Whether a process has taken NAME on the session's bus."""
+        done = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+            capture_output=True, text=True, env=self.environment())
+        return "boolean true" in done.stdout
 
     # -- What the session shows. -----------------------------------------------------------
 
@@ -219,23 +237,6 @@ class XvfbSession(Session):
         if not self.alpha_visual:
             command += ["-extension", "Composite"]
         return self.start_server(command, self.folder / "xvfb.log")
-
-    def start_server(self, command, log_path):
-        """An X server that picks a free display itself (-displayfd): its number."""
-        reader, writer = os.pipe()
-        with open(log_path, "ab") as log:
-            server = subprocess.Popen([command[0], "-displayfd", str(writer), *command[1:]],
-                                      stdin=subprocess.DEVNULL, stdout=log,
-                                      stderr=subprocess.STDOUT, pass_fds=(writer,),
-                                      start_new_session=True)
-        os.close(writer)
-        self.later(_stop_popen, server)
-        # It writes the number once it listens.
-        with os.fdopen(reader) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise SessionError(f"{command[0]} did not start: {log_path.read_text(errors='replace')}")
-        return number
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", str(path)], check=True, env=self.environment(),

@@ -25,6 +25,15 @@ def field_reads(pesan, control, text, seconds=10):
         raise AssertionError(f"{control} holds {field_text(pesan, control)!r}, not {text!r}")
 
 
+def started_with(input_method, session, pesan):
+    """The input method runs, then the program, at 14:44:30: its window, with the keyboard."""
+    input_method(session)
+    pesan.start(at="2026-03-09 14:44:30")
+    window = pesan.window()
+    assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
+    return window
+
+
 def announced(pesan, message):
     """The announcement comes, and AT-SPI reads MESSAGE in it as it is, byte for byte."""
     box = pesan.box("Announcement", 60)
@@ -40,10 +49,7 @@ def announced(pesan, message):
 @pytest.mark.parametrize("start_by", ["Return", "a click on Start"])
 def test_a_hangul_message_through_ibus(session, pesan, start_by):
     step("ibus runs on a bus of its own with ibus-hangul; the program starts at 14:44:30")
-    IBus(session)
-    pesan.start(at="2026-03-09 14:44:30")
-    window = pesan.window()
-    assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
+    window = started_with(IBus, session, pesan)
 
     step("the user types the time, 14:45, then Shift+space and a message in Hangul")
     pesan.click_on("TxtWaktu")
@@ -90,10 +96,7 @@ def test_a_hangul_message_through_ibus(session, pesan, start_by):
 @pytest.mark.parametrize("width", ["half", "full"])
 def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(session, pesan, width):
     step("fcitx5 runs on the session's own bus with pinyin; the program starts at 14:44:30")
-    Fcitx5(session)
-    pesan.start(at="2026-03-09 14:44:30")
-    window = pesan.window()
-    assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
+    window = started_with(Fcitx5, session, pesan)
 
     step("Ctrl+space turns pinyin on; nihao and space give 你好")
     pesan.click_on("TxtPesan")

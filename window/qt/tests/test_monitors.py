@@ -35,6 +35,17 @@ def centred_in(area, window):
             <= 2 and abs(2 * place.top + place.height - (2 * area.top + area.height)) <= 2)
 
 
+def shown_whole_then_closed(pesan, window):
+    """Back after the announcement, the whole picture shows, with Start's ring (Start has the
+    keyboard); then the close area, in reach, ends the program."""
+    wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
+    shown = pesan.shows_picture(window.origin, "TbStart")
+    assert shown, f"the screen differs from the picture: {shown.report}"
+    step("the close area, in reach, ends the program")
+    pesan.click_on("Label1")
+    pesan.ends_with(0)
+
+
 def on(monitor, window):
     place = window.geometry
     return place is not None and place.within(monitor.area)
@@ -118,14 +129,7 @@ def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, drag, 
         step("Enter dismisses it; the window comes back where it was, on the external monitor")
         assert wait_until(lambda: window.geometry == placed, 5), (
             f"the window came back at {window.geometry}, not at {placed}")
-    # Back after the announcement, Start has the keyboard, and shows its ring.
-    wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
-    shown = pesan.shows_picture(window.origin, "TbStart")
-    assert shown, f"the screen differs from the picture: {shown.report}"
-
-    step("the close area, in reach, ends the program")
-    pesan.click_on("Label1")
-    pesan.ends_with(0)
+    shown_whole_then_closed(pesan, window)
 
 
 # (Qt's scales of the laptop's monitor and the external one, the drag onto the external one).
@@ -258,10 +262,4 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     window = pesan.window()
     assert wait_until(lambda: window.geometry == moved, 5), (
         f"the window came back at {window.geometry}, not at {moved}")
-    wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
-    shown = pesan.shows_picture(window.origin, "TbStart")
-    assert shown, f"the screen differs from the picture: {shown.report}"
-
-    step("the close area ends the program")
-    pesan.click_on("Label1")
-    pesan.ends_with(0)
+    shown_whole_then_closed(pesan, window)

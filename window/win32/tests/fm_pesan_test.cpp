@@ -284,17 +284,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TwoScripts", L"Rapat", L"\uFF11\uFF14:38", L"Isi Waktu pesan", kTxtWaktuId}),
     CaseName());
 
-struct TimeCase {
+// A text typed into a field, named for the case.
+struct TypedCase {
     const char* name;
-    const wchar_t* waktu;
+    const wchar_t* text;
 };
 
-using FmPesanTime = FmPesanCaseTest<TimeCase>;
+using FmPesanTime = FmPesanCaseTest<TypedCase>;
 
 // As an input method or another script's keyboard types them, into the edit control whose UTF-16
 // the core reads as UTF-8.
 TEST_P(FmPesanTime, InAnyScriptArmsTheAlarm) {
-    const wchar_t* const waktu = GetParam().waktu;
+    const wchar_t* const waktu = GetParam().text;
     window.Show();
     Type(kTxtPesanId, L"Rapat");
     Type(kTxtWaktuId, waktu);
@@ -310,15 +311,15 @@ TEST_P(FmPesanTime, InAnyScriptArmsTheAlarm) {
 
 INSTANTIATE_TEST_SUITE_P(
     , FmPesanTime,
-    ::testing::Values(TimeCase{"FullWidth", L"\uFF11\uFF14\uFF1A\uFF13\uFF18"},
-                      TimeCase{"PinyinColon", L"14\uFF1A38"},
-                      TimeCase{"FullWidthPm", L"\uFF12\uFF1A\uFF13\uFF18\u3000\uFF30\uFF2D"},
-                      TimeCase{"ArabicIndic", L"\u0661\u0664:\u0663\u0668"},
-                      TimeCase{"Persian", L"\u06F1\u06F4:\u06F3\u06F8"},
-                      TimeCase{"Devanagari", L"\u0967\u096A.\u0969\u096E"},
-                      TimeCase{"Bengali", L"\u09E7\u09EA:\u09E9\u09EE"},
+    ::testing::Values(TypedCase{"FullWidth", L"\uFF11\uFF14\uFF1A\uFF13\uFF18"},
+                      TypedCase{"PinyinColon", L"14\uFF1A38"},
+                      TypedCase{"FullWidthPm", L"\uFF12\uFF1A\uFF13\uFF18\u3000\uFF30\uFF2D"},
+                      TypedCase{"ArabicIndic", L"\u0661\u0664:\u0663\u0668"},
+                      TypedCase{"Persian", L"\u06F1\u06F4:\u06F3\u06F8"},
+                      TypedCase{"Devanagari", L"\u0967\u096A.\u0969\u096E"},
+                      TypedCase{"Bengali", L"\u09E7\u09EA:\u09E9\u09EE"},
                       // Beyond the first plane: each digit a surrogate pair.
-                      TimeCase{"MathematicalBold", L"\U0001D7CF\U0001D7D2:\U0001D7D1\U0001D7D6"}),
+                      TypedCase{"MathematicalBold", L"\U0001D7CF\U0001D7D2:\U0001D7D1\U0001D7D6"}),
     CaseName());
 
 TEST_F(FmPesanTest, AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
@@ -362,15 +363,10 @@ TEST_F(FmPesanTest, AnAlarmIsAnnouncedOnceAtItsMinuteAndCanBeArmedAgain) {
     EXPECT_EQ(boxes.seen.back().title, L"Announcement");
 }
 
-struct MessageCase {
-    const char* name;
-    const wchar_t* message;
-};
-
-using FmPesanMessage = FmPesanCaseTest<MessageCase>;
+using FmPesanMessage = FmPesanCaseTest<TypedCase>;
 
 TEST_P(FmPesanMessage, IsAnnouncedAsTyped) {
-    const wchar_t* const message = GetParam().message;
+    const wchar_t* const message = GetParam().text;
     window.Show();
     Type(kTxtPesanId, message);
     EXPECT_EQ(Text(kTxtPesanId), message);
@@ -383,11 +379,10 @@ TEST_P(FmPesanMessage, IsAnnouncedAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     , FmPesanMessage,
-    ::testing::Values(MessageCase{"Spaces", L"   "},
-                      MessageCase{
-                          "ManyScripts",
-                          L"Pengingat: minum kopi \u2615 \u4F1A\u8B70 \U0001F600 caf\u00E9"},
-                      MessageCase{"MarkupAndFormats", L"<b>Rapat</b> & \"tiga\" &amp; %s \\n"}),
+    ::testing::Values(TypedCase{"Spaces", L"   "},
+                      TypedCase{"ManyScripts",
+                                L"Pengingat: minum kopi \u2615 \u4F1A\u8B70 \U0001F600 caf\u00E9"},
+                      TypedCase{"MarkupAndFormats", L"<b>Rapat</b> & \"tiga\" &amp; %s \\n"}),
     CaseName());
 
 // The longest message a field keeps reaches the box whole, however tall the box then is.
