@@ -3,8 +3,8 @@
 A desktop's compositor starts an Xwayland of its own at the first free display and finds its
 sockets and locks in /tmp, so a test marked ``private_namespaces`` runs, fixtures and all, in a
 process of its own with a mount namespace whose /tmp (and /var/lib/xkb, where X servers keep
-the keymaps they compile, by display number) is its own, a network namespace (X11's abstract
-sockets) and a process namespace, whose first process is the test: every process the session
+the keymaps they compile, by display number, and /dev/shm, where libfaketime names its memory
+by process id) is its own, a network namespace (X11's abstract sockets) and a process namespace, whose first process is the test: every process the session
 starts ends with it, however it ends. What the test uses in /tmp (a clone of the project, its
 build, its output folder) is bound again behind the private /tmp.
 
@@ -94,6 +94,10 @@ def _private_tmp(kept: list[str]) -> None:
     _mount("pesan-test-tmp", "/tmp", "tmpfs", 0, "mode=1777")
     Path("/var/lib/xkb").mkdir(parents=True, exist_ok=True)
     _mount("pesan-test-xkb", "/var/lib/xkb", "tmpfs", 0)
+    # libfaketime names its shared memory and semaphore by process id, and ids repeat in every
+    # test's process namespace: tests side by side would take or remove each other's.
+    Path("/dev/shm").mkdir(parents=True, exist_ok=True)
+    _mount("pesan-test-shm", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777")
     for name in kept:
         through = f"/proc/self/fd/{machine_tmp}/{name}"
         if os.path.isdir(through):
