@@ -4,8 +4,9 @@ A desktop's compositor starts an Xwayland of its own at the first free display a
 sockets and locks in /tmp, so a test marked ``private_namespaces`` runs, fixtures and all, in a
 process of its own with a mount namespace whose /tmp (and /var/lib/xkb, where X servers keep
 the keymaps they compile, by display number, and /dev/shm, where libfaketime names its memory
-by process id) is its own, a network namespace (X11's abstract sockets) and a process namespace, whose first process is the test: every process the session
-starts ends with it, however it ends. What the test uses in /tmp (a clone of the project, its
+by process id) is its own, a network namespace (X11's abstract sockets) and a process
+namespace, whose first process is the test: every process the session starts ends with it,
+however it ends. What the test uses in /tmp (a clone of the project, its
 build, its output folder) is bound again behind the private /tmp.
 
 The test's reports come back to pytest through a pipe, as pytest's own runners send them.
