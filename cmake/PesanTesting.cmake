@@ -4,84 +4,96 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_fonts.cmake)
 
 set(PESAN_PYTHON /usr/bin/python3 CACHE FILEPATH
     "The Python whose python3-* packages (Debian's) the end-to-end harness uses")
-set(PESAN_WIN32_BUILD_DIR ${PROJECT_SOURCE_DIR}/build-win32 CACHE PATH
-    "The win32 build folder whose programs the Wine tests run")
+# The one Wine prefix of the build's Windows tests, which serves one program at a time.
+set(PESAN_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix CACHE PATH
+    "The Wine prefix that the Windows program's tests share")
 
 # The environment of an end-to-end test: the paths of the programs, the skin, the harness and
-# its tools, and the test's folder under Testing/e2e/.
-function(_pesan_e2e_environment variable name)
+# its tools, the fonts and the Wine prefix.
+function(_pesan_e2e_environment variable)
     set(${variable}
         PESAN_PYTHON=${PESAN_PYTHON}
         PYTHONPATH=${PROJECT_SOURCE_DIR}/tools/e2e
         PYTHONPYCACHEPREFIX=${PROJECT_BINARY_DIR}/pycache
         PESAN_E2E_BUILD=${PROJECT_BINARY_DIR}
         PESAN_E2E_PROGRAM=$<TARGET_FILE:pesan>
-        PESAN_E2E_WIN32_EXE=${PESAN_WIN32_BUILD_DIR}/pesan.exe
+        PESAN_E2E_WIN32_EXE=${PESAN_WIN32_EXE}
+        WINEPREFIX=${PESAN_WINE_PREFIX}
         PESAN_E2E_SKIN=${PESAN_SKIN_BITMAP}
         PESAN_E2E_SKIN_CHECK=$<TARGET_FILE:skin_check>
         PESAN_E2E_BACKDROP=$<TARGET_FILE:backdrop>
         PESAN_E2E_DESKTOP_BACKDROP=$<TARGET_FILE:desktop_backdrop>
         PESAN_E2E_TEXT_WIDTH=$<TARGET_FILE:text_width>
-        PESAN_E2E_OUTPUT=${PROJECT_BINARY_DIR}/Testing/e2e/${name}
         ${PESAN_TEST_FONTS_ENVIRONMENT}
         ${ARGN}
         PARENT_SCOPE)
 endfunction()
 
-# The options the test functions share: labels, resource locks and fixtures.
-function(_pesan_test_properties name timeout labels)
-    cmake_parse_arguments(PARSE_ARGV 3 test "" ""
-        "ENVIRONMENT;RESOURCE_LOCK;FIXTURES_SETUP;FIXTURES_REQUIRED;FIXTURES_CLEANUP")
-    if(NOT timeout)
-        set(timeout 180)
-    endif()
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${test_ENVIRONMENT}"
-        TIMEOUT ${timeout}
-        LABELS "${labels}"
-        SKIP_RETURN_CODE 77)
-    foreach(property RESOURCE_LOCK FIXTURES_SETUP FIXTURES_REQUIRED FIXTURES_CLEANUP)
-        if(test_${property})
-            set_tests_properties(${name} PROPERTIES ${property} "${test_${property}}")
+# The options every registration takes for its tests, beside its own.
+set(_PESAN_TEST_OPTIONS PROGRAM TIMEOUT)
+set(_PESAN_TEST_LISTS LABELS ENVIRONMENT RESOURCE_LOCK FIXTURES_SETUP FIXTURES_REQUIRED
+    FIXTURES_CLEANUP)
+
+# Parses a registration's arguments into test_*, with its own one-value and list options, and
+# stops at what it does not know or at a missing REQUIRED one.
+macro(_pesan_parse_test_arguments function one_value lists required)
+    cmake_parse_arguments(PARSE_ARGV 0 test "" "${one_value};${_PESAN_TEST_OPTIONS}"
+        "${lists};${_PESAN_TEST_LISTS}")
+    foreach(option IN ITEMS ${required})
+        if(NOT test_${option})
+            message(FATAL_ERROR "${function}: give ${required}")
         endif()
     endforeach()
-endfunction()
-
-# pesan_add_pytest(NAME name FILE test_file.py [CASE test_name[param]] [PROGRAM qt|win32]
-#                  [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT NAME=VALUE...]
-#                  [RESOURCE_LOCK name...] [FIXTURES_SETUP name...] [FIXTURES_REQUIRED name...]
-#                  [FIXTURES_CLEANUP name...])
-#
-# Runs an end-to-end test file (beside the calling CMakeLists.txt), or one test or parametrized
-# case of it (CASE, as pytest names it after the file's "::"), on the harness tools/e2e/pesan_e2e
-# with Debian's Python, given the paths of the programs, the skin, the harness's tools and the
-# test's folder under Testing/e2e/, which a failing test keeps. A test whose cases all skip is
-# reported as skipped (77); a selection that finds no test (pytest's 5) fails.
-function(pesan_add_pytest)
-    cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;FILE;CASE;PROGRAM;TIMEOUT"
-        "LABELS;ENVIRONMENT;RESOURCE_LOCK;FIXTURES_SETUP;FIXTURES_REQUIRED;FIXTURES_CLEANUP")
-    if(NOT test_NAME OR NOT test_FILE OR test_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "pesan_add_pytest: give NAME and FILE"
-            " (not understood: ${test_UNPARSED_ARGUMENTS})")
+    if(test_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "${function}: not understood: ${test_UNPARSED_ARGUMENTS}")
     endif()
     if(NOT test_PROGRAM)
         set(test_PROGRAM qt)
     elseif(NOT test_PROGRAM MATCHES "^(qt|win32)$")
-        message(FATAL_ERROR "pesan_add_pytest(${test_NAME}): PROGRAM is qt or win32")
+        message(FATAL_ERROR "${function}: PROGRAM is qt or win32")
     endif()
-    set(selection ${CMAKE_CURRENT_SOURCE_DIR}/${test_FILE})
-    if(test_CASE)
-        string(APPEND selection "::${test_CASE}")
-    endif()
+endmacro()
 
-    _pesan_e2e_environment(environment ${test_NAME} ${test_ENVIRONMENT})
-    add_test(NAME ${test_NAME}
-        COMMAND ${PESAN_PYTHON} -m pytest -p pesan_e2e.plugin -p no:cacheprovider
-            --rootdir=${PROJECT_SOURCE_DIR} -q --tb=short -rfEs ${selection})
-    _pesan_test_properties(${test_NAME} "${test_TIMEOUT}" "e2e;${test_PROGRAM};${test_LABELS}"
-        ENVIRONMENT ${environment} RESOURCE_LOCK ${test_RESOURCE_LOCK}
-        FIXTURES_SETUP ${test_FIXTURES_SETUP} FIXTURES_REQUIRED ${test_FIXTURES_REQUIRED}
-        FIXTURES_CLEANUP ${test_FIXTURES_CLEANUP})
+# pesan_discover_pytests(PREFIX prefix [FOLDER folder] [PROGRAM qt|win32] [ENVIRONMENT NAME=VALUE...]
+#                        [LABELS label...] [RESOURCE_LOCK name...] [FIXTURES_REQUIRED name...])
+#
+# Registers each case that pytest collects in FOLDER (by default the calling CMakeLists.txt's) as
+# a CTest test of its own, found when CTest runs, as gtest_discover_tests finds GoogleTest's: its
+# name and its timeout, labels and locks come from the case and its ctest() markers
+# (tools/e2e/pesan_e2e/ctest.py); the options here are added to every case's. Each runs on the
+# harness tools/e2e/pesan_e2e with Debian's Python, with its folder under Testing/e2e/, which a
+# failing case keeps. A case that skips reports 77, a skip. A folder whose collection fails
+# shows as one failing test, PREFIX.collection, with pytest's output.
+function(pesan_discover_pytests)
+    _pesan_parse_test_arguments(pesan_discover_pytests "PREFIX;FOLDER" "" PREFIX)
+    foreach(option IN ITEMS TIMEOUT FIXTURES_SETUP FIXTURES_CLEANUP)
+        if(test_${option})
+            message(FATAL_ERROR "pesan_discover_pytests: ${option} is a case's own (a marker)")
+        endif()
+    endforeach()
+    if(NOT test_FOLDER)
+        set(test_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    _pesan_e2e_environment(environment ${test_ENVIRONMENT})
+    set(pytest ${PESAN_PYTHON} -m pytest -p pesan_e2e.plugin -p no:cacheprovider
+        --rootdir=${PROJECT_SOURCE_DIR} -q)
+    set(labels e2e ${test_PROGRAM} ${test_LABELS})
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${test_PREFIX}_pytests)
+    file(GENERATE OUTPUT ${base}_include.cmake CONTENT "\
+set(environment [==[${environment}]==])
+set(pytest [==[${pytest}]==])
+set(prefix [==[${test_PREFIX}]==])
+set(labels [==[${labels}]==])
+set(locks [==[${test_RESOURCE_LOCK}]==])
+set(fixtures [==[${test_FIXTURES_REQUIRED}]==])
+set(list [==[${base}.json]==])
+set(output [==[${PROJECT_BINARY_DIR}/Testing/e2e]==])
+execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -E env \${environment} \${pytest} --collect-only
+        --ctest-list=\${list} --ctest-prefix=\${prefix} [==[${test_FOLDER}]==]
+    RESULT_VARIABLE result OUTPUT_VARIABLE collected ERROR_VARIABLE collected)
+include([==[${PROJECT_SOURCE_DIR}/cmake/pytest_cases.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # pesan_add_script_test(NAME name SCRIPT script.sh [ARGS arg...] [PROGRAM qt|win32]
@@ -89,24 +101,23 @@ endfunction()
 #                       [RESOURCE_LOCK name...] [FIXTURES_SETUP|REQUIRED|CLEANUP name...])
 #
 # Runs a short bash check (a package's, a file's), beside the calling CMakeLists.txt, with the
-# environment of pesan_add_pytest ($PESAN_E2E_OUTPUT its folder, $PESAN_PYTHON and the harness
-# for a step that needs the program on a display). Status 77 is a skip.
+# environment of the end-to-end tests ($PESAN_E2E_OUTPUT its folder, $PESAN_PYTHON and the
+# harness for a step that needs the program on a display). Status 77 is a skip.
 function(pesan_add_script_test)
-    cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;SCRIPT;PROGRAM;TIMEOUT"
-        "ARGS;LABELS;ENVIRONMENT;RESOURCE_LOCK;FIXTURES_SETUP;FIXTURES_REQUIRED;FIXTURES_CLEANUP")
-    if(NOT test_NAME OR NOT test_SCRIPT OR test_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "pesan_add_script_test: give NAME and SCRIPT"
-            " (not understood: ${test_UNPARSED_ARGUMENTS})")
+    _pesan_parse_test_arguments(pesan_add_script_test "NAME;SCRIPT" ARGS "NAME;SCRIPT")
+    if(NOT test_TIMEOUT)
+        set(test_TIMEOUT 180)
     endif()
-    if(NOT test_PROGRAM)
-        set(test_PROGRAM qt)
-    endif()
-    _pesan_e2e_environment(environment ${test_NAME} ${test_ENVIRONMENT})
+    _pesan_e2e_environment(environment ${test_ENVIRONMENT}
+        PESAN_E2E_OUTPUT=${PROJECT_BINARY_DIR}/Testing/e2e/${test_NAME})
     add_test(NAME ${test_NAME} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${test_SCRIPT} ${test_ARGS})
-    _pesan_test_properties(${test_NAME} "${test_TIMEOUT}" "e2e;${test_PROGRAM};${test_LABELS}"
-        ENVIRONMENT ${environment} RESOURCE_LOCK ${test_RESOURCE_LOCK}
-        FIXTURES_SETUP ${test_FIXTURES_SETUP} FIXTURES_REQUIRED ${test_FIXTURES_REQUIRED}
-        FIXTURES_CLEANUP ${test_FIXTURES_CLEANUP})
+    set_tests_properties(${test_NAME} PROPERTIES ENVIRONMENT "${environment}"
+        TIMEOUT ${test_TIMEOUT} LABELS "e2e;${test_PROGRAM};${test_LABELS}" SKIP_RETURN_CODE 77)
+    foreach(property IN ITEMS RESOURCE_LOCK FIXTURES_SETUP FIXTURES_REQUIRED FIXTURES_CLEANUP)
+        if(test_${property})
+            set_tests_properties(${test_NAME} PROPERTIES ${property} "${test_${property}}")
+        endif()
+    endforeach()
 endfunction()
 
 # pesan_add_gtest(TARGET name PREFIX prefix SOURCES file... [LIBRARIES library...] [NAMED_CASES]
@@ -141,6 +152,15 @@ function(pesan_add_gtest)
     endif()
     if(test_NAMED_CASES)
         list(APPEND options NO_PRETTY_VALUES)
+    endif()
+    # The Windows program's tests sit beside the Linux program's in the build that owns both:
+    # named and labelled win32 as a whole. Their one Wine prefix serves one program at a time.
+    if(CMAKE_CROSSCOMPILING AND WIN32)
+        list(APPEND test_LABELS win32)
+        list(APPEND test_RESOURCE_LOCK wine_prefix)
+        if(NOT test_PREFIX STREQUAL "win32")
+            set(test_PREFIX win32.${test_PREFIX})
+        endif()
     endif()
     set(properties ENVIRONMENT "${PESAN_TEST_FONTS_ENVIRONMENT}")
     foreach(property TIMEOUT LABELS RESOURCE_LOCK)

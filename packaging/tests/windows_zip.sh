@@ -7,14 +7,13 @@ set -euo pipefail
 source "${BASH_SOURCE[0]%/*}/steps.sh"
 cpack=$1 config=$2 version=$3 license=$4 license_file=$5 exe=$PESAN_E2E_WIN32_EXE
 if [[ ! -f $exe ]]; then
-    echo "SKIPPED: $exe is not built; build the win32 preset first" \
-        "(cmake --preset win32 && cmake --build --preset win32)"
+    echo "SKIPPED: $exe is not built (configure with -DPESAN_BUILD_WIN32=ON)"
     exit 77
 fi
 folder=pesan-$version-win32
 
 step "cpack makes the zip from the win32 build folder"
-[[ -f $config ]] || fail "no $config: configure the win32 preset again"
+[[ -f $config ]] || fail "no $config: build again"
 "$cpack" -G ZIP --config "$config" -B "$out/out" >"$out/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$out/cpack.log")"
 zip=$out/out/$folder.zip

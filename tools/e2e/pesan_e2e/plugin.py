@@ -14,6 +14,9 @@ from pesan_e2e.program import LinuxProgram
 from pesan_e2e.sessions import Sessions
 from pesan_e2e.tools import Tools
 
+# The cases' CTest names and properties, for the runner that lists them.
+pytest_plugins = ["pesan_e2e.ctest"]
+
 _REPORTS = pytest.StashKey[dict]()
 _RECORD = pytest.StashKey[records.Record]()
 _OUTPUT = pytest.StashKey[object]()

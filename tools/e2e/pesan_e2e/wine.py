@@ -194,11 +194,11 @@ class WindowsProgram(Program):
 
 @pytest.fixture(scope="session")
 def wine_prefix():
-    """The build folder's prefix, which the fixture test win32.WinePrefix makes."""
+    """The build's one prefix, which CTest makes before the tests run (pesan_e2e.wine_run)."""
     path = os.environ.get("WINEPREFIX")
     if not path:
-        raise pytest.UsageError("WINEPREFIX is not set: the Wine tests share the build folder's "
-                                "prefix (run them with ctest)")
+        raise pytest.UsageError("WINEPREFIX is not set: the Wine tests share the build's prefix "
+                                "(run them with ctest)")
     return Prefix(path)
 
 
@@ -214,9 +214,8 @@ def wine_settings(wine_prefix):
 def pesan_exe_file():
     exe = pathlib.Path(os.environ.get("PESAN_E2E_WIN32_EXE", ""))
     if not exe.is_file():
-        pytest.skip(f"{exe} is not built; build the win32 preset first (cmake --preset win32 && "
-                    "cmake --build --preset win32), or point PESAN_WIN32_BUILD_DIR at a win32 "
-                    "build folder")
+        pytest.skip(f"{exe} is not built: the Linux build cross-builds it where mingw-w64 is "
+                    "installed, or with -DPESAN_BUILD_WIN32=ON")
     if not shutil.which("wine"):
         pytest.fail("wine is not installed; tools/setup.sh test installs it")
     return exe

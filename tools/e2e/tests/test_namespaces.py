@@ -14,6 +14,8 @@ import pytest
 
 from pesan_e2e import namespaces
 
+pytestmark = pytest.mark.ctest(timeout=60)
+
 # Seen while pytest collects, in the machine's namespaces, before a test leaves them.
 MACHINE = {kind: os.readlink(f"/proc/self/ns/{kind}") for kind in ("mnt", "net", "pid")}
 IN_USE = pathlib.Path(tempfile.mkdtemp(prefix="pesan-in-use-", dir="/tmp"))

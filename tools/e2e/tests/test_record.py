@@ -6,6 +6,8 @@ import textwrap
 
 import pytest
 
+pytestmark = pytest.mark.ctest(timeout=60)
+
 pytest_plugins = ["pytester"]
 
 

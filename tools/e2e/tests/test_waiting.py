@@ -7,6 +7,8 @@ import Xlib.error
 
 from pesan_e2e.waiting import NotYet, stays, wait_until
 
+pytestmark = pytest.mark.ctest(timeout=60)
+
 
 def raising(*errors):
     """A condition that raises each of ERRORS in turn, then is true."""

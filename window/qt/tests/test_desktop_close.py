@@ -13,6 +13,8 @@ from pesan_e2e import note, step, wait_until
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 from pesan_e2e.desktops import DesktopProgram
 
+pytestmark = pytest.mark.ctest(timeout=120, labels=["desktop"])
+
 
 def closed_by_the_compositor(session, title):
     if session.kind in ("mutter", "gnome-shell"):

@@ -3,7 +3,11 @@
 import difflib
 import pathlib
 
+import pytest
+
 import desktop_table
+
+pytestmark = pytest.mark.ctest(timeout=30)
 
 SOURCE = pathlib.Path(__file__).resolve().parents[3]
 

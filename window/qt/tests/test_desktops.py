@@ -20,6 +20,8 @@ from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
 from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 
+pytestmark = pytest.mark.ctest(timeout=150, labels=["desktop"])
+
 BACKDROP = "ff00ff"
 SCREEN = (1280, 800)
 

@@ -8,6 +8,8 @@ from pesan_e2e import note, step, wait_until
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 from pesan_e2e.input_methods import Fcitx5, IBus
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 
 @pytest.fixture
 def session(sessions):

@@ -15,6 +15,8 @@ from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
 
+pytestmark = pytest.mark.ctest(timeout=150, labels=["desktop"])
+
 # mutter lets the user scale an output by 2 where that leaves at least 800 x 480.
 SCREEN = (1600, 1000)
 

@@ -9,6 +9,8 @@ from pesan_e2e import step, wait_until
 from pesan_e2e.geometry import Rect
 from pesan_e2e.screen_reader import Orca
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 
 @pytest.fixture
 def session(sessions):

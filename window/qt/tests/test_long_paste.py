@@ -10,6 +10,8 @@ from pesan_e2e import step, wait_until
 from pesan_e2e.clipboard import Clipboard
 from pesan_e2e.texts import long_texts, summary
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 
 @pytest.fixture
 def session(sessions):

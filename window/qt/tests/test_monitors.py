@@ -24,6 +24,8 @@ from pesan_e2e.geometry import Rect
 from pesan_e2e.monitors import Monitor, screen_size, split, unplug
 from pesan_e2e.skin import BASE_DPI
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 LAPTOP = Monitor("LAPTOP", Rect(0, 0, 1920, 1080), primary=True)
 EXT = Monitor("EXT", Rect(1920, 0, 1280, 1024))
 MONITORS = [LAPTOP, EXT]
@@ -207,6 +209,7 @@ def within_output(session, output, window):
     return place is not None and place.within(session.output(output).screen)
 
 
+@pytest.mark.ctest(timeout=150, labels=["desktop"])
 @pytest.mark.private_namespaces
 def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     session = sessions.start("sway", outputs=[1, 2], backdrop="ff00ff")

@@ -11,6 +11,8 @@ from pesan_e2e.clock import FakedClock
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 from pesan_e2e.desktops import DesktopProgram
 
+pytestmark = pytest.mark.ctest(timeout=150, labels=["desktop"])
+
 CONTROL = "Control"
 MESSAGE = "Rapat jam tiga"
 

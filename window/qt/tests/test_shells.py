@@ -15,6 +15,8 @@ from pesan_e2e import shells  # noqa: F401 - their sessions
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
 
+pytestmark = pytest.mark.ctest(timeout=150, labels=["desktop"])
+
 SCREEN = (1280, 800)
 CONTROL = "Control"
 

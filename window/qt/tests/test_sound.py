@@ -11,6 +11,8 @@ from pesan_e2e import step, wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.sound import SoundServer, write_sound_settings, write_theme
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 ANY = "any"
 THEME = "pesan-test"
 

@@ -7,6 +7,8 @@ from pesan_e2e import note, step, wait_until
 from pesan_e2e.controls import WINDOW_NAME
 from pesan_e2e.screen_reader import Orca
 
+pytestmark = pytest.mark.ctest(timeout=120)
+
 
 def heard_by_name(orca, since, when):
     """Orca speaks the window by its name, as a window (AT-SPI's "frame"), and not its caption."""

@@ -14,6 +14,8 @@ from pesan_e2e.clock import on_time
 from pesan_e2e.processes import elapsed_ms
 from pesan_e2e.zone import require_zone_changes
 
+pytestmark = pytest.mark.ctest(timeout=90)
+
 
 @pytest.fixture
 def session(sessions):

@@ -4,7 +4,7 @@
 set -euo pipefail
 exe=$1 objdump=$2 windres=$3
 if [[ ! -f $exe ]]; then
-    echo "SKIPPED: $exe is not built; build the win32 preset first"
+    echo "SKIPPED: $exe is not built (configure with -DPESAN_BUILD_WIN32=ON)"
     exit 77
 fi
 

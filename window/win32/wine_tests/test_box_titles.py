@@ -8,6 +8,8 @@ import Xlib.X
 
 from pesan_e2e import note, step, wait_until
 
+pytestmark = pytest.mark.ctest(timeout=300)
+
 # Openbox's title bar: the window's icon at its left, three buttons at its right.
 ICON_ROOM = 22
 BUTTONS_ROOM = 58

@@ -9,6 +9,8 @@ import pytest
 
 from pesan_e2e import note, step, wait_until
 
+pytestmark = pytest.mark.ctest(timeout=400)
+
 
 @pytest.fixture
 def pesan(sessions, windows_program):

@@ -12,6 +12,8 @@ from pesan_e2e import note, step, wait_until
 from pesan_e2e.clipboard import Clipboard
 from pesan_e2e.texts import long_texts, summary
 
+pytestmark = pytest.mark.ctest(timeout=300)
+
 PASTES = [("emoji", "20,000 emoji"), ("words", "a mebibyte of words")]
 
 

@@ -4,7 +4,11 @@ screenshots and from the X windows Wine maps. Without a window manager X gives t
 window under the pointer; Wine passes them on to the focused control."""
 import time
 
+import pytest
+
 from pesan_e2e import note, step, wait_until
+
+pytestmark = pytest.mark.ctest(timeout=300)
 
 
 def minute_now():

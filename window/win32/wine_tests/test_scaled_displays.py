@@ -10,6 +10,8 @@ import pytest
 
 from pesan_e2e import note, step, wait_until
 
+pytestmark = pytest.mark.ctest(timeout=400)
+
 DPIS = [96, 120, 144, 192]
 
 # A field's first pixels in the picture, where its first letter is drawn.

@@ -1,7 +1,11 @@
 """The registry values a Wine test changes are put back at its end, even when it fails: a value
 that was there gets back what it held before the test's first change, one that was not goes.
 Left changed, every later test would meet another system (a dpi of 144, say) than it asks for."""
+import pytest
+
 from pesan_e2e import step
+
+pytestmark = pytest.mark.ctest(timeout=120)
 
 # The failing test runs in a pytest of its own.
 pytest_plugins = ["pytester"]

@@ -8,7 +8,11 @@ import datetime
 import time
 import zoneinfo
 
+import pytest
+
 from pesan_e2e import step, wait_until, zone
+
+pytestmark = pytest.mark.ctest(timeout=120)
 
 # The program ticks every 50 ms: this many seconds are many ticks.
 TICKS_WATCHED = 1.0
