@@ -8,6 +8,7 @@
 #include "window/win32/gdi_object.h"
 #include "window/win32/named_accessible.h"
 #include "window/win32/on_monitors.h"
+#include "window/win32/wide_text.h"
 
 namespace pesan::win32 {
 namespace {
@@ -40,13 +41,6 @@ RECT PlaceInParent(HWND control) {
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
     return place;
-}
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // How wide a frame shows `box`'s whole title: the title in the system's title font made bold

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "window/win32/testing/window_reading.h"
+#include "window/win32/wide_text.h"
 
 namespace pesan::win32::testing {
 namespace {

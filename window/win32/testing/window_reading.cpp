@@ -6,13 +6,6 @@
 
 namespace pesan::win32::testing {
 
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 RECT PlaceInParent(HWND control) {
     RECT place;
     GetWindowRect(control, &place);

@@ -11,8 +11,6 @@
 
 namespace pesan::win32::testing {
 
-std::wstring WindowText(HWND window);
-
 // Where `control` sits in its parent's client area.
 RECT PlaceInParent(HWND control);
 

@@ -23,6 +23,7 @@
 #include "window/win32/testing/move_recorder.h"
 #include "window/win32/testing/window_reading.h"
 #include "window/win32/testing/window_refuser.h"
+#include "window/win32/wide_text.h"
 
 namespace {
 
