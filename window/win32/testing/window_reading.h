@@ -11,8 +11,10 @@
 
 namespace pesan::win32::testing {
 
-// Where `control` sits in its parent's client area.
-RECT PlaceInParent(HWND control);
+// Where `window` lies on the screen.
+RECT ScreenRect(HWND window);
+
+bool Inside(const RECT& inner, const RECT& outer);
 
 // "left,top widthxheight", so that a wrong place shows whole in a failure.
 std::string Describe(const RECT& r);

@@ -32,23 +32,6 @@ int ScreenDpi() {
     return dpi;
 }
 
-bool Inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-RECT ScreenRect(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    return r;
-}
-
-bool IsMessageBox(HWND window) {
-    wchar_t kind[16] = {};
-    GetClassNameW(window, kind, 16);
-    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
-}
-
 // What one box was like once shown, and whether a click at the middle of its OK closed it.
 struct ShownBox {
     RECT frame{};
@@ -121,7 +104,7 @@ class BoxClicker {
             return;
         }
         const HWND ok = GetDlgItem(box, IDOK);
-        const HWND text = GetDlgItem(box, 0xFFFF);
+        const HWND text = GetDlgItem(box, kBoxTextId);
         ShownBox seen;
         seen.frame = ScreenRect(box);
         MONITORINFO monitor{};
