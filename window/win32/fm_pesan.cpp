@@ -362,11 +362,7 @@ HWND FmPesan::FieldControl(Field field) const {
 }
 
 std::string FmPesan::FieldText(Field field) const {
-    const HWND control = FieldControl(field);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return Narrow(WindowText(FieldControl(field)));
 }
 
 void FmPesan::SetFieldText(Field field, std::string_view text) {

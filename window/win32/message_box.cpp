@@ -8,46 +8,16 @@
 #include "window/win32/gdi_object.h"
 #include "window/win32/named_accessible.h"
 #include "window/win32/on_monitors.h"
+#include "window/win32/wide_text.h"
+#include "window/win32/window_place.h"
 
 namespace pesan::win32 {
 namespace {
-
-// The id of a message box's text, on every Windows version and Wine.
-constexpr int kBoxTextId = 0xFFFF;
 
 // Room beside a title for a title bar's icon and up to three buttons, and for a window
 // manager's title font, which may be larger than the system's: under Wine, openbox draws its
 // own title bar, and cut a title in a box with less room than this.
 constexpr int kTitleRoomInFontHeights = 14;
-
-RECT WorkArea(HWND window) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor.rcWork;
-}
-
-int Width(const RECT& r) {
-    return r.right - r.left;
-}
-
-int Height(const RECT& r) {
-    return r.bottom - r.top;
-}
-
-RECT PlaceInParent(HWND control) {
-    RECT place;
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 // How wide a frame shows `box`'s whole title: the title in the system's title font made bold
 // (as many window managers draw it; room for bold is room for either), and room beside it.
@@ -329,7 +299,7 @@ void ScrollText(HWND box, const RECT& frame, const RECT& work) {
 void FitBox(HWND box) {
     RECT frame;
     GetWindowRect(box, &frame);
-    const RECT work = WorkArea(box);
+    const RECT work = WorkAreaOf(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST));
     if (Width(frame) > Width(work) || Height(frame) > Height(work)) {
         ScrollText(box, frame, work);
         GetWindowRect(box, &frame);
@@ -338,12 +308,6 @@ void FitBox(HWND box) {
     if (width > Width(frame)) {
         WidenForTitle(box, frame, width, work);
     }
-}
-
-bool IsMessageBox(HWND window) {
-    wchar_t kind[8] = {};
-    GetClassNameW(window, kind, 8);
-    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, kBoxTextId) != nullptr;
 }
 
 // The box being shown on this thread, found by its first message of its own.
@@ -386,6 +350,12 @@ LRESULT CALLBACK OnMessageDone(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 }  // namespace
+
+bool IsMessageBox(HWND window) {
+    wchar_t kind[8] = {};
+    GetClassNameW(window, kind, 8);
+    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, kBoxTextId) != nullptr;
+}
 
 UINT MessageBoxStyle(BoxIcon icon, bool window_shown) {
     const UINT style = MB_OK | (icon == BoxIcon::Critical ? MB_ICONSTOP : MB_ICONINFORMATION);

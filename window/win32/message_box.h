@@ -6,6 +6,12 @@
 
 namespace pesan::win32 {
 
+// The id of a message box's text, on every Windows version and Wine.
+inline constexpr int kBoxTextId = 0xFFFF;
+
+// Whether `window` is a box that MessageBoxW made.
+bool IsMessageBox(HWND window);
+
 // The style of the program's message boxes: one OK button and the icon. A box for a hidden
 // window comes to the front by itself, or it would open behind whatever the user is doing.
 UINT MessageBoxStyle(BoxIcon icon, bool window_shown);

@@ -1,6 +1,5 @@
 #include "window/win32/named_accessible.h"
 
-#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -17,21 +16,14 @@ LONG Object(LPARAM lparam) {
     return static_cast<LONG>(lparam);
 }
 
-// The whole text as it is drawn: the system's proxy cuts a window's text at about a thousand
-// units and takes an '&' in it for a mnemonic (Wine 8).
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 LRESULT AnswerAsText(HWND window, WPARAM wparam, LPARAM lparam) {
     if (Object(lparam) != static_cast<LONG>(OBJID_CLIENT)) {
         return DefWindowProcW(window, WM_GETOBJECT, wparam, lparam);
     }
+    // The whole text as it is drawn: the system's proxy cuts a window's text at about a thousand
+    // units and takes an '&' in it for a mnemonic (Wine 8).
     return NamedAccessible::Answer(
         window, wparam, Object(lparam),
         {WindowText(window), ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY});

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "window/win32/gdi_object.h"
+#include "window/win32/window_place.h"
 
 namespace pesan::win32 {
 namespace {
@@ -12,21 +13,6 @@ BOOL CALLBACK CutMonitor(HMONITOR, HDC, RECT* monitor, LPARAM rest) {
     const GdiObject<HRGN> area(CreateRectRgnIndirect(monitor));
     CombineRgn(reinterpret_cast<HRGN>(rest), reinterpret_cast<HRGN>(rest), area.get(), RGN_DIFF);
     return TRUE;
-}
-
-RECT WorkAreaOf(HMONITOR monitor) {
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    GetMonitorInfoW(monitor, &info);
-    return info.rcWork;
-}
-
-int Width(const RECT& r) {
-    return r.right - r.left;
-}
-
-int Height(const RECT& r) {
-    return r.bottom - r.top;
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, RECT* monitor, LPARAM places) {
@@ -45,6 +31,13 @@ void MoveTo(HWND window, int left, int top) {
 }
 
 }  // namespace
+
+RECT WorkAreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(monitor, &info);
+    return info.rcWork;
+}
 
 bool LiesOnMonitors(const RECT& frame) {
     if (!MonitorFromRect(&frame, MONITOR_DEFAULTTONULL)) {

@@ -6,6 +6,8 @@
 
 namespace pesan::win32 {
 
+RECT WorkAreaOf(HMONITOR monitor);
+
 // Whether every pixel of `frame` lies on a monitor that exists now.
 bool LiesOnMonitors(const RECT& frame);
 

@@ -1,6 +1,6 @@
 #include "window/win32/wide_text.h"
 
-#include <windows.h>
+#include <cstddef>
 
 namespace pesan::win32 {
 
@@ -25,6 +25,13 @@ std::string Narrow(std::wstring_view utf16) {
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, utf8.data(), size, nullptr, nullptr);
     return utf8;
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 }  // namespace pesan::win32

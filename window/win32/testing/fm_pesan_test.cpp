@@ -1,6 +1,7 @@
 #include "window/win32/testing/fm_pesan_test.h"
 
-#include "window/win32/testing/window_reading.h"
+#include "window/win32/testing/pump_until.h"
+#include "window/win32/wide_text.h"
 
 namespace pesan::win32::testing {
 
@@ -18,23 +19,13 @@ std::wstring FmPesanTest::Text(int id) const {
 }
 
 bool FmPesanTest::PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
-    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
+    return pesan::win32::testing::PumpUntil(done, timeout_ms, [this](MSG& msg) {
+        if (msg.message == WM_QUIT) {
+            quit_code = static_cast<int>(msg.wParam);
+            return true;
         }
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit_code = static_cast<int>(msg.wParam);
-            } else if (!window.TranslateDialogKeys(msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+        return window.TranslateDialogKeys(msg);
+    });
 }
 
 void FmPesanTest::PumpAWhile() {

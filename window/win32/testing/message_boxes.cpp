@@ -5,16 +5,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "window/win32/testing/window_reading.h"
+#include "window/win32/message_box.h"
+#include "window/win32/wide_text.h"
 
 namespace pesan::win32::testing {
 namespace {
-
-bool IsMessageBox(HWND window) {
-    wchar_t kind[16] = {};
-    GetClassNameW(window, kind, 16);
-    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
-}
 
 std::vector<int> VisibleButtons(HWND box) {
     std::vector<int> ids;
@@ -75,7 +70,7 @@ void CALLBACK BoxAnswerer::Answer(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     const HWND box = self->open_;
     SeenBox seen;
-    seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+    seen.text = WindowText(GetDlgItem(box, kBoxTextId));
     seen.title = WindowText(box);
     seen.icon = ShownIcon(box);
     seen.buttons = VisibleButtons(box);

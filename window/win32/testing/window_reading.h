@@ -11,10 +11,10 @@
 
 namespace pesan::win32::testing {
 
-std::wstring WindowText(HWND window);
+// Where `window` lies on the screen.
+RECT ScreenRect(HWND window);
 
-// Where `control` sits in its parent's client area.
-RECT PlaceInParent(HWND control);
+bool Inside(const RECT& inner, const RECT& outer);
 
 // "left,top widthxheight", so that a wrong place shows whole in a failure.
 std::string Describe(const RECT& r);

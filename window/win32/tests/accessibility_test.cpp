@@ -197,7 +197,7 @@ void CALLBACK LookAtBox(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     KillTimer(nullptr, timer);
     box_text_report.shown = true;
-    box_text_report.text = Report(GetDlgItem(box, 0xFFFF));
+    box_text_report.text = Report(GetDlgItem(box, kBoxTextId));
     box_text_report.box = Report(box);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +16,9 @@
 #include "window/win32/message_box.h"
 #include "window/win32/testing/case_name.h"
 #include "window/win32/testing/clipboard.h"
+#include "window/win32/testing/pump_until.h"
 #include "window/win32/testing/window_reading.h"
+#include "window/win32/wide_text.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ int ScreenDpi() {
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi;
-}
-
-bool Inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-RECT ScreenRect(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    return r;
-}
-
-bool IsMessageBox(HWND window) {
-    wchar_t kind[16] = {};
-    GetClassNameW(window, kind, 16);
-    return std::wstring_view(kind) == L"#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
 }
 
 // What one box was like once shown, and whether a click at the middle of its OK closed it.
@@ -120,7 +104,7 @@ class BoxClicker {
             return;
         }
         const HWND ok = GetDlgItem(box, IDOK);
-        const HWND text = GetDlgItem(box, 0xFFFF);
+        const HWND text = GetDlgItem(box, kBoxTextId);
         ShownBox seen;
         seen.frame = ScreenRect(box);
         MONITORINFO monitor{};
@@ -169,23 +153,6 @@ class BoxClicker {
     UINT_PTR timer_ = 0;
 };
 
-// Runs each event until `done` holds; false when time is up first.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 60000) {
-    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
-        }
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
 // The announcement of `message`, as the window makes it at its minute, clicked away.
 std::optional<ShownBox> Announcement(const std::wstring& message) {
     // Left by an earlier window of this program.
@@ -204,10 +171,12 @@ std::optional<ShownBox> Announcement(const std::wstring& message) {
     const HWND start = GetDlgItem(window.Handle(), kTbStartId);
     SendMessageW(start, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     SendMessageW(start, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    const bool back = PumpUntil([&] {
-        return !boxes.shown.empty() && !FindWindowW(L"#32770", nullptr) &&
-               IsWindowVisible(window.Handle());
-    });
+    const bool back = PumpUntil(
+        [&] {
+            return !boxes.shown.empty() && !FindWindowW(L"#32770", nullptr) &&
+                   IsWindowVisible(window.Handle());
+        },
+        60000);
     if (boxes.shown.empty()) {
         ADD_FAILURE() << "no announcement was shown";
         return std::nullopt;

@@ -36,17 +36,6 @@ RECT VirtualScreen() {
             top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-bool Inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-RECT Frame(HWND window) {
-    RECT frame;
-    GetWindowRect(window, &frame);
-    return frame;
-}
-
 void MoveTo(HWND window, POINT corner) {
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -101,7 +90,7 @@ using Comeback = FmPesanCaseTest<PlaceCase>;
 // The user leaves the window there and arms; the announcement brings it back.
 TEST_P(Comeback, IsWhereTheWindowWasWhenThatLiesOnTheMonitorsElseCentredOnThePrimary) {
     window.Show();
-    const RECT shown = Frame(Handle());
+    const RECT shown = ScreenRect(Handle());
     const SIZE size{shown.right - shown.left, shown.bottom - shown.top};
     const POINT left_at = CornerOf(GetParam().corner, size);
     MoveTo(Handle(), left_at);
@@ -112,7 +101,7 @@ TEST_P(Comeback, IsWhereTheWindowWasWhenThatLiesOnTheMonitorsElseCentredOnThePri
 
     clock.Set(14, 38, 0);
     ASSERT_TRUE(PumpUntil([&] { return !boxes.seen.empty() && IsWindowVisible(Handle()); }));
-    const RECT back = Frame(Handle());
+    const RECT back = ScreenRect(Handle());
     const RECT work = PrimaryWorkArea();
     const POINT expected = GetParam().on_monitors
                                ? left_at
@@ -172,14 +161,14 @@ class BoxMover {
         }
         ++self->steps_;
         if (self->steps_ == 1) {
-            const RECT frame = Frame(box);
+            const RECT frame = ScreenRect(box);
             MoveTo(box, CornerOf(Corner::AcrossItsRightEdge,
                                  {frame.right - frame.left, frame.bottom - frame.top}));
-            self->moved = Frame(box);
+            self->moved = ScreenRect(box);
         } else if (self->steps_ == kAWhile) {
-            self->a_while_later = Frame(box);
+            self->a_while_later = ScreenRect(box);
             SendMessageW(box, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
-            self->after_the_change = Frame(box);
+            self->after_the_change = ScreenRect(box);
             MONITORINFO info{};
             info.cbSize = sizeof(info);
             GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &info);
