@@ -188,7 +188,8 @@ pesan::layout::Rect InWindow(const QRect& picture, int dpi) {
                                  dpi);
 }
 
-int Place(QStringList args) {
+int Place(const QStringList& arguments) {
+    QStringList args = arguments;
     const std::optional<QRect> picture =
         args.isEmpty() ? std::nullopt : ParseRect(args.takeFirst());
     const std::optional<int> dpi = DpiOption(args);
@@ -471,7 +472,8 @@ int InkGroups(const QStringList& args) {
     return 0;
 }
 
-int Compare(QStringList args) {
+int Compare(const QStringList& arguments) {
+    QStringList args = arguments;
     if (args.size() < 4) {
         return Usage();
     }
@@ -609,7 +611,8 @@ int Compare(QStringList args) {
 
 // Where the screen shows the drawing: the origin at which nearly all of a sample of its drawn
 // pixels, spread over the whole drawing, match. A pointer or a field's text may cover a few.
-int Locate(QStringList args) {
+int Locate(const QStringList& arguments) {
+    QStringList args = arguments;
     if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--scale"))) {
         return Usage();
     }
@@ -678,38 +681,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
-    if (command == QLatin1String("compare")) {
-        return Compare(args);
-    }
-    if (command == QLatin1String("locate")) {
-        return Locate(args);
-    }
-    if (command == QLatin1String("layout")) {
-        return Layout(args);
-    }
-    if (command == QLatin1String("place")) {
-        return Place(args);
-    }
-    if (command == QLatin1String("probes")) {
-        return Probes(args);
-    }
-    if (command == QLatin1String("ink")) {
-        return Ink(args);
-    }
-    if (command == QLatin1String("colours")) {
-        return Colours(args);
-    }
-    if (command == QLatin1String("lightest")) {
-        return Lightest(args);
-    }
-    if (command == QLatin1String("differ")) {
-        return Differ(args);
-    }
-    if (command == QLatin1String("lowest-ink")) {
-        return LowestInk(args);
-    }
-    if (command == QLatin1String("ink-groups")) {
-        return InkGroups(args);
+    static constexpr std::pair<const char*, int (*)(const QStringList&)> kCommands[] = {
+        {"compare", Compare},      {"locate", Locate},        {"layout", Layout},
+        {"place", Place},          {"probes", Probes},        {"ink", Ink},
+        {"colours", Colours},      {"lightest", Lightest},    {"differ", Differ},
+        {"lowest-ink", LowestInk}, {"ink-groups", InkGroups},
+    };
+    for (const auto& [name, run] : kCommands) {
+        if (command == QLatin1String(name)) {
+            return run(args);
+        }
     }
     return Usage();
 }
