@@ -23,7 +23,7 @@ from typing import NamedTuple
 from pesan_e2e.geometry import Placed, Rect
 from pesan_e2e.processes import Process
 from pesan_e2e.program import LinuxProgram
-from pesan_e2e.sessions import Session, SessionError, Sessions
+from pesan_e2e.sessions import Session, SessionError
 from pesan_e2e.skin import BASE_DPI
 from pesan_e2e.waiting import wait_until
 from pesan_e2e.x11 import X11, RootMessages, Window as X11Window
@@ -855,7 +855,3 @@ class DesktopProgram(LinuxProgram):
         options.setdefault("dpi", round(BASE_DPI * self.session.scale))
         return super().start(env, **options)
 
-
-DESKTOPS = {"mutter": Mutter, "kwin": KWin, "sway": Sway}
-for _kind, _session in DESKTOPS.items():
-    Sessions.register(_kind, _session)
