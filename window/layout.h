@@ -1,7 +1,8 @@
 #pragma once
 
 // The window's layout, as the design stores it: in twips, 15 to a pixel at 96 dpi. Both windows,
-// their tests and the test tools take it from here (scripts through `skin_check layout`).
+// their tests and the test tools take it from here (scripts through `skin_check layout`, the
+// benchmark reading the places below).
 #include <array>
 #include <string_view>
 

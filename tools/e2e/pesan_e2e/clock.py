@@ -5,7 +5,7 @@ import os
 import pathlib
 import time
 
-LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+from pesan_e2e import multiarch
 
 # How far from its minute, by the real clock, an announcement is seen on time, in ms. Not
 # earlier than a second: the test takes its start a moment before the program's clock starts.
@@ -33,7 +33,8 @@ class FakedClock:
 
     def __init__(self, folder: pathlib.Path):
         self.file = folder / "faked-clock"
-        self.env = {"LD_PRELOAD": LIBFAKETIME, "FAKETIME_TIMESTAMP_FILE": str(self.file),
+        library = multiarch.library("faketime/libfaketime.so.1", "faketime")
+        self.env = {"LD_PRELOAD": str(library), "FAKETIME_TIMESTAMP_FILE": str(self.file),
                     "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
 
     def set(self, when):

@@ -20,11 +20,11 @@ import subprocess
 import time
 from typing import NamedTuple
 
-from pesan_e2e.controls import WINDOW_NAME
 from pesan_e2e.geometry import Placed, Rect
 from pesan_e2e.processes import Process
 from pesan_e2e.program import LinuxProgram
-from pesan_e2e.sessions import Session, SessionError, Sessions
+from pesan_e2e.sessions import Session, SessionError
+from pesan_e2e.skin import BASE_DPI
 from pesan_e2e.waiting import wait_until
 from pesan_e2e.x11 import X11, RootMessages, Window as X11Window
 
@@ -845,47 +845,13 @@ def _spawn_raw(session, command, env):
 
 
 class DesktopProgram(LinuxProgram):
-    """The Linux program on a desktop. Its controls are found over AT-SPI by their accessible
-    names; where they are on the screen is where the compositor shows the window, moved by
-    where the control lies in the window as AT-SPI tells it (natively on Wayland a client knows
-    nothing of its place, so AT-SPI's screen places there are the window's own)."""
+    """The Linux program on a desktop, at the desktop's scale."""
 
     def __init__(self, session, executable):
         super().__init__(session, executable)
-        self.dpi = round(96 * session.scale)
+        self.dpi = round(BASE_DPI * session.scale)
 
     def start(self, env=None, **options):
-        options.setdefault("dpi", round(96 * self.session.scale))
+        options.setdefault("dpi", round(BASE_DPI * self.session.scale))
         return super().start(env, **options)
 
-    def control_place(self, control):
-        found = self.accessible(control)
-        window = wait_until(
-            lambda: next(
-                (
-                    a
-                    for a in self.session.accessibility.objects(self.group)
-                    if a.name == WINDOW_NAME and a.extents
-                ),
-                None,
-            ),
-            10,
-        )
-        assert window, f"AT-SPI finds no window {WINDOW_NAME} of the program, only " + ", ".join(
-            f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group)
-        )
-        s = self.dpi // 96 if self.dpi % 96 == 0 else self.dpi / 96
-        origin = self._shown_window().origin
-        assert origin is not None, "the window is not on the screen"
-        within = found.extents.origin - window.extents.origin
-        return Rect(
-            origin.x + within.x * s,
-            origin.y + within.y * s,
-            found.extents.width * s,
-            found.extents.height * s,
-        )
-
-
-DESKTOPS = {"mutter": Mutter, "kwin": KWin, "sway": Sway}
-for _kind, _session in DESKTOPS.items():
-    Sessions.register(_kind, _session)

@@ -4,7 +4,7 @@ import time
 from typing import NamedTuple
 
 from pesan_e2e import clock, zone
-from pesan_e2e.controls import ACCESSIBLE_NAMES
+from pesan_e2e.controls import ACCESSIBLE_NAMES, WINDOW_NAME
 from pesan_e2e.geometry import Point, Rect
 from pesan_e2e.processes import Process
 from pesan_e2e.skin import BASE_DPI
@@ -146,6 +146,18 @@ class Program:
         """Where the layout puts a control (or "FmPesan", the client area) on the screen."""
         return self.skin.layout(self.dpi)[control].moved(self._shown_window().origin)
 
+    def control_place(self, control):
+        """Where the user sees a control: where the window shows, moved by where the control
+        lies in it."""
+        origin = self._shown_window().origin
+        assert origin is not None, "the window is not on the screen"
+        return self.place_in_window(control).moved(origin)
+
+    def place_in_window(self, control):
+        """Where a control lies in the window, in its pixels: by the layout unless a subclass
+        finds it otherwise."""
+        return self.skin.layout(self.dpi)[control]
+
     def on_screen(self, picture_point):
         """The middle of where a pixel of the picture shows on the screen."""
         return self._shown_window().origin + self.skin.pixel(Point(*picture_point), self.dpi)
@@ -154,10 +166,6 @@ class Program:
         if self._window is None:
             self.window()
         return self._window
-
-    def control_place(self, control):
-        """Where the user sees a control; by the layout unless a subclass finds it otherwise."""
-        return self.layout_place(control)
 
     # -- The user's actions. ---------------------------------------------------------------
 
@@ -333,12 +341,23 @@ class LinuxProgram(Program):
         assert control_found, f"AT-SPI finds no control named {name!r} ({control})"
         return control_found
 
-    def control_place(self, control):
+    def place_in_window(self, control):
+        """Where AT-SPI puts the control in the window named WINDOW_NAME. Qt 6.4 tells AT-SPI
+        its places in pixels of its own, unscaled (QT_SCALE_FACTOR, a compositor's scale), and
+        a Wayland client knows no place on the screen: only the control's offset in the window
+        holds everywhere, scaled to the screen's pixels."""
         found = self.accessible(control)
-        # Qt 6.4 tells AT-SPI its places in pixels of its own, unscaled (QT_SCALE_FACTOR), and a
-        # Wayland client knows no place on the screen: there the control, found by its name,
-        # is where the layout puts it.
-        on_x11 = self.session.x11 is not None and "WAYLAND_DISPLAY" not in self.session.env
-        if on_x11 and self.dpi == BASE_DPI:
-            return found.extents
-        return self.layout_place(control)
+        window = self.accessible_window()
+        within = found.extents.origin - window.extents.origin
+        return Rect(*(round(value * self.scale)
+                      for value in (within.x, within.y, *found.extents.size)))
+
+    def accessible_window(self, seconds=10):
+        """The program's window as AT-SPI has it."""
+        def found():
+            return next((a for a in self.session.accessibility.objects(self.group)
+                         if a.name == WINDOW_NAME and a.extents), None)
+        window = wait_until(found, seconds)
+        assert window, f"AT-SPI finds no window {WINDOW_NAME!r} of the program, only " + ", ".join(
+            f"{a.name!r} ({a.role})" for a in self.session.accessibility.objects(self.group))
+        return window

@@ -4,10 +4,11 @@ order of their start when the test ends.
 
 A session of another kind (a desktop's compositor, Wine's server beside X) is a subclass of
 Session that starts its servers in start(), each through self.spawn or self.later, sets
-self.env for the programs it runs, and gives screenshot(); Sessions.register makes it a kind
-that tests ask for by name.
+self.env for the programs it runs, and gives screenshot(); its line in Sessions.kinds makes it
+a kind that tests ask for by name.
 """
 import contextlib
+import importlib
 import os
 import pathlib
 import shutil
@@ -317,13 +318,31 @@ def _stop_popen(popen):
 
 
 class Sessions:
-    """The sessions of one test, by kind: xvfb, weston, and what others register."""
+    """The sessions of one test, by kind."""
 
-    kinds = {"xvfb": XvfbSession, "weston": WestonSession}
+    # Each kind's class by its module, imported once a test asks for that kind: the desktops'
+    # build on this module, and the shells' need GObject.
+    kinds = {
+        "xvfb": ("sessions", "XvfbSession"),
+        "weston": ("sessions", "WestonSession"),
+        "xorg": ("xorg", "XorgSession"),
+        "mutter": ("desktops", "Mutter"),
+        "kwin": ("desktops", "KWin"),
+        "sway": ("desktops", "Sway"),
+        "gnome-shell": ("shells", "GnomeShell"),
+        "gnome-shell-seat": ("shells", "GnomeShellSeat"),
+        "plasma": ("shells", "Plasma"),
+        "waybar": ("shells", "Waybar"),
+        "xfce4-panel": ("shells", "Xfce4Panel"),
+    }
 
     @classmethod
-    def register(cls, kind, session_class):
-        cls.kinds[kind] = session_class
+    def class_of(cls, kind):
+        """The session class of that kind."""
+        if kind not in cls.kinds:
+            raise SessionError(f"no session of the kind {kind}")
+        module, name = cls.kinds[kind]
+        return getattr(importlib.import_module(f"pesan_e2e.{module}"), name)
 
     def __init__(self, record, tools):
         self.record = record
@@ -331,9 +350,7 @@ class Sessions:
         self._stack = contextlib.ExitStack()
 
     def start(self, kind, **options):
-        if kind not in self.kinds:
-            raise SessionError(f"no session of the kind {kind}")
-        return self._stack.enter_context(self.kinds[kind](self.record, self.tools, **options))
+        return self._stack.enter_context(self.class_of(kind)(self.record, self.tools, **options))
 
     def __getattr__(self, kind):
         if kind in self.kinds:

@@ -30,12 +30,12 @@ import pytest
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from pesan_e2e import multiarch
 from pesan_e2e.desktops import CompositorWindow, KWin, Listed, Mutter, Sway
 from pesan_e2e.geometry import Rect
-from pesan_e2e.sessions import SessionError, Sessions, XvfbSession
+from pesan_e2e.sessions import SessionError, XvfbSession
 from pesan_e2e.waiting import wait_until
 
-KACTIVITYMANAGERD = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 EXTENSION = pathlib.Path(__file__).with_name("gnome_shell_extension")
 EXTENSION_UUID = json.loads((EXTENSION / "metadata.json").read_text())["uuid"]
 
@@ -551,7 +551,7 @@ class Plasma(_Panelled, KWin):
             "QT_QPA_PLATFORM": "wayland",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
         }
-        self.spawn(KACTIVITYMANAGERD, env=env)
+        self.spawn(multiarch.library("libexec/kactivitymanagerd", "kactivitymanagerd"), env=env)
         self.shell = self.spawn("plasmashell", "--no-respawn", env=env)
         if not wait_until(lambda: self.work_area() != Rect(0, 0, *self.size), 60):
             raise SessionError(f"plasmashell's panel did not show: {self._shell_words()}")
@@ -673,9 +673,6 @@ class Plasma(_Panelled, KWin):
         return [line.strip() for line in done.stdout.decode().splitlines() if line.strip()]
 
 
-Sessions.register("gnome-shell", GnomeShell)
-Sessions.register("gnome-shell-seat", GnomeShellSeat)
-
 
 class Waybar(_Panelled, Sway):
     """sway with waybar, whose task list (its wlr/taskbar module, from the compositor's list of
@@ -777,7 +774,3 @@ _XFCE4_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
 </channel>
 """
 
-
-Sessions.register("plasma", Plasma)
-Sessions.register("waybar", Waybar)
-Sessions.register("xfce4-panel", Xfce4Panel)

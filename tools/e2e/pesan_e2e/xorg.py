@@ -10,7 +10,7 @@ import re
 import subprocess
 
 from pesan_e2e.geometry import Rect
-from pesan_e2e.sessions import SessionError, Sessions, XvfbSession
+from pesan_e2e.sessions import SessionError, XvfbSession
 
 # No input devices of its own (xdotool's go through XTEST) and no console of its own: the
 # server shares the machine's, and never switches it.
@@ -119,5 +119,3 @@ class XorgSession(XvfbSession):
                     "--pos", f"{place.left}x{place.top}")
         self._screen_follows()
 
-
-Sessions.register("xorg", XorgSession)

@@ -4,8 +4,7 @@ table. These machines are noisy, so each figure stands beside an anchor measured
 run: a bare Qt program that only shows a frameless tool window of the same size (start-up,
 memory), and a bare Qt event loop with a 50 ms timer (armed). Medians over the runs.
 
-The Wine rows: the Windows program (pesan.exe of the win32 build folder that the build's
-PESAN_WIN32_BUILD_DIR names) beside a bare 32-bit program that only runs a 50 ms SetTimer
+The Wine rows: the Windows program (win32/pesan.exe of the build folder) beside a bare 32-bit program that only runs a 50 ms SetTimer
 (bare_set_timer.exe), and beside the same with the timer on one hidden window, on the same
 display at the same time, each in a Wine prefix of its own, all pinned to the same two cores:
 the program shown at rest with the pointer on start, armed with the pointer left where start
@@ -14,7 +13,8 @@ services too.
 
 Usage: window/qt/bench/bench.py [BUILD_FOLDER]          (default: build)
 Needs the default build (bench/ and the program) and xdotool, faketime, Xvfb; for the Wine rows
-the win32 build, Wine and mingw-w64 (tools/setup.sh test).
+its Windows program, Wine and mingw-w64 (tools/setup.sh test). It stands on its own, beside the
+test harness: the places of the controls come from window/layout.h.
 Environment: START_RUNS (10), ARMED_RUNS (3), ARMED_SECONDS (60), ANNOUNCE_RUNS (15),
 WINE_RUNS (3), WINE_SECONDS (60)
 """
@@ -23,6 +23,7 @@ import glob
 import math
 import os
 import pathlib
+import re
 import shutil
 import signal
 import statistics
@@ -30,13 +31,150 @@ import subprocess
 import sys
 import tempfile
 import time
+from typing import NamedTuple
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools" / "e2e"))
-from pesan_e2e.record import Record  # noqa: E402
-from pesan_e2e.sessions import XvfbSession  # noqa: E402
-from pesan_e2e.tools import Tools  # noqa: E402
-from pesan_e2e.waiting import wait_until  # noqa: E402
-from pesan_e2e.wine import Prefix  # noqa: E402
+LAYOUT = pathlib.Path(__file__).resolve().parents[2] / "layout.h"
+# No Mono or Gecko installer dialogs; Wine's debug channels off.
+WINE_ENVIRONMENT = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def wait_until(condition, seconds, every=0.1):
+    """CONDITION's first true value within SECONDS, else None."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value or None
+        time.sleep(every)
+
+
+class Point(NamedTuple):
+    x: int
+    y: int
+
+
+def centres(header=LAYOUT):
+    """{control: Point}: the middle of each control in the window, in its pixels at 96 dpi,
+    from the layout's twips (there every place is a whole number of pixels)."""
+    text = header.read_text()
+    numbers = dict(re.findall(r"inline constexpr int k(\w+) = (\d+);", text))
+    places = dict(re.findall(r"inline constexpr Rect k(\w+)\{([\d, ]+)\};", text))
+    try:
+        twips_per_pixel = int(numbers["TwipsPerInch"]) // int(numbers["BaseDpi"])
+        found = {}
+        for control in ("TxtPesan", "TxtWaktu", "TbStart"):
+            left, top, width, height = (int(n) // twips_per_pixel
+                                        for n in places[control].split(","))
+            found[control] = Point(left + width // 2, top + height // 2)
+    except (KeyError, ValueError) as error:
+        raise SystemExit(f"{header}: cannot read the layout ({error!r})")
+    return found
+
+
+class Window:
+    """A shown window of the display, by its id."""
+
+    def __init__(self, display, id, title):
+        self.display, self.id, self.title = display, id, title
+
+    @property
+    def unmapped(self):
+        return self.id not in self.display.shown(self.title)
+
+    @property
+    def origin(self):
+        done = subprocess.run(["xdotool", "getwindowgeometry", self.id], capture_output=True,
+                              text=True, check=True, env=self.display.environment())
+        x, y = re.search(r"Position: (-?\d+),(-?\d+)", done.stdout).groups()
+        return Point(int(x), int(y))
+
+
+class Display:
+    """A virtual X server of the bench's own (Xvfb), without a window manager, on the first
+    free display, as the programs are measured on it."""
+
+    def __init__(self, folder, size=(1280, 1024)):
+        self.folder = folder
+        self.size = size
+        self.env = {"QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": str(folder / "runtime")}
+        self.server = None
+
+    def __enter__(self):
+        (self.folder / "runtime").mkdir(mode=0o700)
+        width, height = self.size
+        reader, writer = os.pipe()
+        with open(self.folder / "xvfb.log", "ab") as log:
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
+                 "-nolisten", "tcp", "-noreset"], stdin=subprocess.DEVNULL, stdout=log,
+                stderr=subprocess.STDOUT, pass_fds=(writer,), start_new_session=True)
+        os.close(writer)
+        # It writes its display's number once it listens.
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.__exit__()
+            raise SystemExit(f"Xvfb did not start: {(self.folder / 'xvfb.log').read_text()}")
+        self.env["DISPLAY"] = f":{number}"
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        try:
+            self.server.wait(10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+    def environment(self):
+        env = {name: value for name, value in os.environ.items() if name != "WAYLAND_DISPLAY"}
+        return {**env, **self.env}
+
+    def input(self, *xdotool):
+        subprocess.run(["xdotool", *map(str, xdotool)], check=True, env=self.environment())
+
+    def shown(self, title):
+        """The ids of the shown windows with exactly that title."""
+        done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                               f"^{re.escape(title)}$"], capture_output=True, text=True,
+                              env=self.environment())
+        return done.stdout.split()
+
+    def visible_window(self, title):
+        ids = self.shown(title)
+        return Window(self, ids[0], title) if ids else None
+
+
+class Prefix:
+    """A Wine prefix of one program of the bench, kept in the build folder."""
+
+    def __init__(self, path, display):
+        self.path = path
+        self.display = display
+
+    def environment(self):
+        return {**self.display.environment(), **WINE_ENVIRONMENT, "WINEPREFIX": str(self.path)}
+
+    def run(self, *command):
+        with open(self.display.folder / "wine.log", "a") as log:
+            return subprocess.run(command, env=self.environment(), stdin=subprocess.DEVNULL,
+                                  stdout=log, stderr=subprocess.STDOUT).returncode
+
+    def make(self):
+        """Creates it, or brings it up to date, at 96 dpi."""
+        self.run("wineboot", "--init")
+        self.run("wineserver", "--wait")
+        if not (self.path / "system.reg").is_file():
+            raise SystemExit(f"wineboot made no prefix at {self.path}")
+        self.run("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                 "REG_DWORD", "/d", "96", "/f")
+        # The server writes the registry to the prefix as it ends.
+        self.stop()
+
+    def stop(self):
+        """Every process of the prefix ends: the program's, and Wine's own services."""
+        self.run("wineserver", "-k")
+        self.run("wineserver", "-w")
 
 
 def settings(name, default):
@@ -117,13 +255,6 @@ def rates(groups, seconds):
     return figures
 
 
-def cache_value(build, name):
-    for line in (build / "CMakeCache.txt").read_text().splitlines():
-        if line.startswith(f"{name}:"):
-            return line.split("=", 1)[1]
-    return None
-
-
 def stop(pid):
     try:
         os.kill(pid, signal.SIGTERM)
@@ -138,7 +269,7 @@ class Bench:
         self.session = session
         self.bench = build / "window" / "qt" / "bench"
         self.pesan = build / "pesan"
-        self.layout = session.tools.skin_check.layout()
+        self.centres = centres()
 
     def launch(self, title, *command, env=None, preexec_fn=None):
         """(pid, ms) of a program started and mapped; its memory once shown."""
@@ -153,8 +284,12 @@ class Bench:
         time.sleep(1)
         return int(pid), float(ms), resident_mib(int(pid))
 
+    def centre(self, window, control):
+        origin = window.origin
+        return Point(origin.x + self.centres[control].x, origin.y + self.centres[control].y)
+
     def click_on(self, window, control):
-        centre = self.layout[control].moved(window.origin).centre
+        centre = self.centre(window, control)
         self.session.input("mousemove", centre.x, centre.y, "click", 1)
 
     def arm(self, at):
@@ -217,8 +352,6 @@ class Bench:
             os.sched_setaffinity(0, cores)
 
         for prefix in prefixes.values():
-            prefix.session = self.session
-            prefix.log = self.session.folder / "wine.log"
             prefix.make()
         figures = {}
         for _ in range(runs):
@@ -237,7 +370,7 @@ class Bench:
                 groups[name + " prefix"] = lambda name=name: prefix_pids(prefixes[name].path)
             later = datetime.datetime.now() + datetime.timedelta(hours=12)
             self.fill(window, later.strftime("%H:%M"))
-            start = self.layout["TbStart"].moved(window.origin).centre
+            start = self.centre(window, "TbStart")
             self.session.input("mousemove", start.x, start.y)
             time.sleep(2)
             states = {"shown": rates(groups, seconds)}
@@ -301,27 +434,22 @@ def main():
     armed_runs, armed_seconds = settings("ARMED_RUNS", 3), settings("ARMED_SECONDS", 60)
     announce_runs = settings("ANNOUNCE_RUNS", 15)
     wine_runs, wine_seconds = settings("WINE_RUNS", 3), settings("WINE_SECONDS", 60)
-    win32_build = pathlib.Path(cache_value(build, "PESAN_WIN32_BUILD_DIR") or
-                               build.parent / "build-win32")
-    pesan_exe = win32_build / "pesan.exe"
+    pesan_exe = build / "win32" / "pesan.exe"
     bare_exe = build / "window" / "qt" / "bench" / "bare_set_timer.exe"
     missing = [str(path) for path in (pesan_exe, bare_exe) if not path.is_file()]
     if not shutil.which("wine"):
         missing.append("wine")
-    # Kept in the build folder: a prefix takes Wine half a minute to make.
-    prefixes = {name: Prefix(build / "window" / "qt" / "bench" /
-                             f"wineprefix-{name.replace(' ', '-')}")
-                for name in ("pesan", "bare", "bare window")}
-    with tempfile.TemporaryDirectory() as folder:
-        record = Record(pathlib.Path(folder) / "bench")
-        tools = Tools.from_environment({"PESAN_E2E_BUILD": str(build)})
-        with XvfbSession(record, tools, accessible=False) as session:
-            bench = Bench(session, build)
-            start = bench.start_up(start_runs)
-            cpu_pesan, wake_pesan, cpu_bare, wake_bare = bench.armed(armed_runs, armed_seconds)
-            delays = bench.announcement_delays(announce_runs)
-            wine = {} if missing else bench.wine(wine_runs, wine_seconds, pesan_exe, bare_exe,
-                                                 prefixes)
+    with tempfile.TemporaryDirectory() as folder, Display(pathlib.Path(folder)) as session:
+        # Kept in the build folder: a prefix takes Wine half a minute to make.
+        prefixes = {name: Prefix(build / "window" / "qt" / "bench" /
+                                 f"wineprefix-{name.replace(' ', '-')}", session)
+                    for name in ("pesan", "bare", "bare window")}
+        bench = Bench(session, build)
+        start = bench.start_up(start_runs)
+        cpu_pesan, wake_pesan, cpu_bare, wake_bare = bench.armed(armed_runs, armed_seconds)
+        delays = bench.announcement_delays(announce_runs)
+        wine = {} if missing else bench.wine(wine_runs, wine_seconds, pesan_exe, bare_exe,
+                                             prefixes)
     (start_pesan, memory_pesan), (start_bare, memory_bare), (start_field, memory_field) = (
         start["pesan"], start["bare"], start["field"])
     delay_median = statistics.median(delays) if delays else float("nan")

@@ -10,7 +10,6 @@ import pytest
 
 from desktop_table import DESKTOPS
 from pesan_e2e import note, step, wait_until
-from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 from pesan_e2e.desktops import DesktopProgram
 
 pytestmark = pytest.mark.ctest(timeout=120, labels=["desktop"])

@@ -18,7 +18,6 @@ from pesan_e2e import check_later, note, stays, step, uncheck, wait_until
 from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
-from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 
 pytestmark = pytest.mark.ctest(timeout=150, labels=["desktop"])
 

@@ -10,7 +10,6 @@ import pytest
 
 from desktop_table import WINDOW_SIZE
 from pesan_e2e import check_later, note, stays, step, wait_until
-from pesan_e2e import shells  # noqa: F401 - GNOME Shell's sessions
 from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms

@@ -11,7 +11,6 @@ import test_desktops
 
 from desktop_table import DESKTOPS, MODE_NAMES, SHELL_NAMES, WINDOW_SIZE, X11_DESKTOPS
 from pesan_e2e import check_later, note, step, wait_until
-from pesan_e2e import shells  # noqa: F401 - their sessions
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
 

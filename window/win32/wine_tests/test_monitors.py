@@ -10,7 +10,6 @@ import time
 import pytest
 
 from pesan_e2e import step, wait_until
-from pesan_e2e import xorg  # noqa: F401 (the sessions of the kind "xorg")
 
 pytestmark = pytest.mark.ctest(timeout=400)
 
