@@ -68,15 +68,15 @@ def sessions(record, tools):
 
 
 @pytest.fixture
-def session(sessions):
-    """The session most tests take: a virtual X server with a window manager (openbox)."""
+def display(sessions):
+    """The display most tests take: a virtual X server with a window manager (openbox)."""
     return sessions.xvfb(wm=True)
 
 
 @pytest.fixture
-def pesan(session, tools):
+def pesan(display, tools):
     """The Linux program in the test's session, not yet started."""
-    return LinuxProgram(session, tools.program)
+    return LinuxProgram(display, tools.program)
 
 
 @pytest.hookimpl(hookwrapper=True)

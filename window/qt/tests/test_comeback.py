@@ -3,11 +3,11 @@ announcement the window comes back centred, where it opened, out of the taskbar.
 from pesan_e2e import step, wait_until
 
 
-def test_the_window_comes_back_where_it_opened(session, pesan):
+def test_the_window_comes_back_where_it_opened(display, pesan):
     step("the program starts at 14:44:57 and opens centred")
     pesan.start(at="2026-03-09 14:44:57")
     window = pesan.window()
-    assert session.is_centred(window), f"the window opened at {window.origin}, not centred"
+    assert display.is_centred(window), f"the window opened at {window.origin}, not centred"
     opened = window.origin
 
     step("the user types the message and 14:45 and starts, without moving the window")

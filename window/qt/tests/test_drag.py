@@ -7,7 +7,7 @@ from pesan_e2e import step
 
 
 @pytest.fixture(params=[False, True], ids=["no_wm", "wm"])
-def session(request, sessions):
+def display(request, sessions):
     return sessions.xvfb(wm=request.param)
 
 

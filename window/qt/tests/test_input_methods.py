@@ -12,7 +12,7 @@ pytestmark = pytest.mark.ctest(timeout=120)
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     return sessions.xvfb(wm=True)
 
 
@@ -27,9 +27,9 @@ def field_reads(pesan, control, text, seconds=10):
         raise AssertionError(f"{control} holds {field_text(pesan, control)!r}, not {text!r}")
 
 
-def started_with(input_method, session, pesan):
+def started_with(input_method, display, pesan):
     """The input method runs, then the program, at 14:44:30: its window, with the keyboard."""
-    input_method(session)
+    input_method(display)
     pesan.start(at="2026-03-09 14:44:30")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
@@ -49,9 +49,9 @@ def announced(pesan, message):
 
 
 @pytest.mark.parametrize("start_by", ["Return", "a click on Start"])
-def test_a_hangul_message_through_ibus(session, pesan, start_by):
+def test_a_hangul_message_through_ibus(display, pesan, start_by):
     step("ibus runs on a bus of its own with ibus-hangul; the program starts at 14:44:30")
-    window = started_with(IBus, session, pesan)
+    window = started_with(IBus, display, pesan)
 
     step("the user types the time, 14:45, then Shift+space and a message in Hangul")
     pesan.click_on("TxtWaktu")
@@ -96,9 +96,9 @@ def test_a_hangul_message_through_ibus(session, pesan, start_by):
 
 
 @pytest.mark.parametrize("width", ["half", "full"])
-def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(session, pesan, width):
+def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(display, pesan, width):
     step("fcitx5 runs on the session's own bus with pinyin; the program starts at 14:44:30")
-    window = started_with(Fcitx5, session, pesan)
+    window = started_with(Fcitx5, display, pesan)
 
     step("Ctrl+space turns pinyin on; nihao and space give 你好")
     pesan.click_on("TxtPesan")

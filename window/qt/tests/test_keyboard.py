@@ -10,7 +10,7 @@ ROLES = {"TxtPesan": "text", "TxtWaktu": "text", "TbStart": "push button", "Labe
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     """With a window manager, over a backdrop the picture does not use: the screen is checked
     against the picture, and the focus ring on it."""
     return sessions.xvfb(wm=True, backdrop="ff00ff")
@@ -75,7 +75,7 @@ def check_tree(pesan, enabled):
 
 @pytest.mark.parametrize("start_by, close_by", [("space on Start", "Return"),
                                                 ("Return in the time field", "space")])
-def test_road_of_one_alarm_by_keys(session, pesan, start_by, close_by):
+def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by):
     step("the program starts at 14:44:48; the message field has the keyboard")
     pesan.start(at="2026-03-09 14:44:48")
     window = pesan.window()
@@ -125,7 +125,7 @@ def test_road_of_one_alarm_by_keys(session, pesan, start_by, close_by):
     pesan.ends_with(0)
 
 
-def test_boxes_give_the_keyboard_back_to_the_refused_field(session, pesan):
+def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan):
     step("the program starts; Return in the empty message field is refused")
     pesan.start(at="2026-03-09 14:44:48")
     window = pesan.window()
@@ -158,7 +158,7 @@ def test_boxes_give_the_keyboard_back_to_the_refused_field(session, pesan):
 
 
 @pytest.mark.parametrize("state", ["at the start", "after a refusal", "after the announcement"])
-def test_alt_f4_ends_the_program(session, pesan, state):
+def test_alt_f4_ends_the_program(display, pesan, state):
     step("the program starts at 14:44:00")
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
@@ -201,15 +201,15 @@ def numbered_words(units):
     return " ".join(words)[:units]
 
 
-def test_a_long_announcement_scrolls_by_keys(session, pesan, skin):
-    text = session.folder / "message.txt"
+def test_a_long_announcement_scrolls_by_keys(display, pesan, skin):
+    text = display.folder / "message.txt"
     text.write_text(numbered_words(20_000))
     step("the program starts; a long message is pasted and armed for the minute it is")
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
-    clipboard = session.folder / "xclip.log"
-    session.spawn("xclip", "-quiet", "-selection", "clipboard", "-i", text, log=clipboard)
+    clipboard = display.folder / "xclip.log"
+    display.spawn("xclip", "-quiet", "-selection", "clipboard", "-i", text, log=clipboard)
     assert wait_until(lambda: "Waiting for selection requests" in clipboard.read_text(), 10), (
         f"xclip did not take the clipboard: {clipboard.read_text()}")
     pesan.press("ctrl+v")
@@ -218,7 +218,7 @@ def test_a_long_announcement_scrolls_by_keys(session, pesan, skin):
     place = box.geometry
 
     def look(name):
-        return session.snapshot(name)
+        return display.snapshot(name)
 
     def differs(before, after):
         return skin.differ(before, place, after, place)

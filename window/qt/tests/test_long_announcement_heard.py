@@ -13,7 +13,7 @@ pytestmark = pytest.mark.ctest(timeout=120)
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     return sessions.xvfb(wm=True, backdrop="ff00ff", size=(800, 600))
 
 
@@ -66,17 +66,17 @@ def ring(extents):
 
 
 @pytest.mark.private_namespaces
-def test_a_long_announcement_is_heard(session, pesan, skin):
+def test_a_long_announcement_is_heard(display, pesan, skin):
     message = numbered_words(3000)
     step("Orca runs; the program starts and a long message is pasted and armed for this minute")
-    orca = Orca(session)
+    orca = Orca(display)
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
-    source = session.folder / "message.txt"
+    source = display.folder / "message.txt"
     source.write_text(message)
-    clipboard = session.folder / "xclip.log"
-    session.spawn("xclip", "-quiet", "-selection", "clipboard", "-i", source, log=clipboard)
+    clipboard = display.folder / "xclip.log"
+    display.spawn("xclip", "-quiet", "-selection", "clipboard", "-i", source, log=clipboard)
     assert wait_until(lambda: "Waiting for selection requests" in clipboard.read_text(), 10), (
         f"xclip did not take the clipboard: {clipboard.read_text()}")
     pesan.press("ctrl+v")
@@ -95,7 +95,7 @@ def test_a_long_announcement_is_heard(session, pesan, skin):
     assert text.caret == 0 and "focused" not in text.states, f"the text as it came: {text}"
 
     step("Tab gives the text the keyboard: its frame shows, Orca reads its first line")
-    before_tab = session.snapshot("before-tab")
+    before_tab = display.snapshot("before-tab")
     mark = orca.mark()
     pesan.press("Tab")
     text = wait_until(lambda: (lambda t: t if "focused" in t.states else None)(long_text(pesan)),
@@ -103,7 +103,7 @@ def test_a_long_announcement_is_heard(session, pesan, skin):
     assert text, "Tab did not give the text the keyboard"
     said = read_after(orca, mark, "read only text")
     assert said and message.startswith(read(said[0])), f"Orca said {said}, not the first line"
-    after_tab = session.snapshot("after-tab")
+    after_tab = display.snapshot("after-tab")
     changed = sum(skin.differ(before_tab, strip, after_tab, strip) for strip in ring(text.extents))
     assert changed > 0, (
         f"no pixel round the text changed with the keyboard (the text at {text.extents})")

@@ -14,18 +14,18 @@ pytestmark = pytest.mark.ctest(timeout=120)
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     return sessions.xvfb(wm=True, size=(800, 600))
 
 
 PASTES = [("words", "a mebibyte of words", "click"), ("emoji", "20,000 emoji", "Return")]
 
 
-def test_long_pastes(session, pesan):
-    texts = long_texts(session.folder / "texts")
-    session.panel_at_bottom(40)
-    area = session.work_area()
-    clipboard = Clipboard(session)
+def test_long_pastes(display, pesan):
+    texts = long_texts(display.folder / "texts")
+    display.panel_at_bottom(40)
+    area = display.work_area()
+    clipboard = Clipboard(display)
     for text, what, dismiss in PASTES:
         pasted, kept_path = texts[text]
         kept = kept_path.read_bytes()
@@ -39,7 +39,7 @@ def test_long_pastes(session, pesan):
 
         step(f"the field keeps {summary(kept)}")
         copied = clipboard.copied_from(pesan.control_place("TxtPesan").centre,
-                                       session.folder / f"{text}-field.txt").read_bytes()
+                                       display.folder / f"{text}-field.txt").read_bytes()
         assert copied == kept, f"the field kept {summary(copied)}"
 
         step("armed at the prefilled minute, "
@@ -50,11 +50,11 @@ def test_long_pastes(session, pesan):
         # The window manager places the box once it is shown.
         assert wait_until(lambda: box.frame.within(area), 5), (
             f"the box with its frame is at {box.frame}, outside the work area {area}")
-        session.snapshot(f"{text}-box")
+        display.snapshot(f"{text}-box")
 
         step("the box shows the whole message, as the field kept it")
         middle = box.geometry.centre
-        copied = clipboard.copied_from(middle, session.folder / f"{text}-box.txt").read_bytes()
+        copied = clipboard.copied_from(middle, display.folder / f"{text}-box.txt").read_bytes()
         assert copied == kept, f"the box shows {summary(copied)}"
 
         step(f"its OK button is on the screen; "

@@ -54,7 +54,7 @@ def on(monitor, window):
 
 
 @pytest.fixture
-def session(sessions, request):
+def display(sessions, request):
     """The two monitors, with a window manager (openbox) unless the test's parameter says
     otherwise."""
     started = sessions.xvfb(wm=getattr(request, "param", True), size=screen_size(MONITORS),
@@ -78,9 +78,9 @@ COMEBACKS = {
 }
 
 
-@pytest.mark.parametrize(("session", "scales", "drag", "unplugged"), COMEBACKS.values(),
-                         ids=COMEBACKS.keys(), indirect=["session"])
-def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, drag, unplugged):
+@pytest.mark.parametrize(("display", "scales", "drag", "unplugged"), COMEBACKS.values(),
+                         ids=COMEBACKS.keys(), indirect=["display"])
+def test_the_window_comes_back_on_a_monitor(display, pesan, skin, scales, drag, unplugged):
     laptop, external = scales
     width, height = skin.layout()["FmPesan"].size
 
@@ -108,7 +108,7 @@ def test_the_window_comes_back_on_a_monitor(session, pesan, skin, scales, drag, 
 
     if unplugged:
         step("the external monitor is unplugged: the screen shrinks to the laptop's")
-        unplug(session, MONITORS, EXT.name)
+        unplug(display, MONITORS, EXT.name)
         left, scale = LAPTOP, laptop
     else:
         left, scale = EXT, external
@@ -144,7 +144,7 @@ SCALES = {
 # With the window manager's move: the program's own, without one, moves the window in Qt's
 # pixels, which are the screen's own on neither side of the monitors' edge.
 @pytest.mark.parametrize(("scales", "drag"), SCALES.values(), ids=SCALES.keys())
-def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, session, pesan,
+def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, display, pesan,
                                                                    skin):
     laptop, external = scales
     width, height = skin.layout()["FmPesan"].size
@@ -170,7 +170,7 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
 
     step("the screen shows the picture whole there, at that scale, cut to its shape")
-    session.input("mousemove", 10, 10)
+    display.input("mousemove", 10, 10)
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
     shown = pesan.shows_picture(window.origin)
     assert shown, f"the screen differs from the picture: {shown.report}"
@@ -181,12 +181,12 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
          f"is drawn wholly there, at scale {laptop}, and stays so")
     grip = pesan.on_screen(skin.probe("opaque"))
     by = EXT.area.left - 20 - window.geometry.centre.x
-    session.input("mousemove", grip.x, grip.y, "mousedown", 1)
+    display.input("mousemove", grip.x, grip.y, "mousedown", 1)
     for part in range(1, 5):
-        session.input("mousemove", grip.x + by * part // 4, grip.y)
+        display.input("mousemove", grip.x + by * part // 4, grip.y)
     assert wait_until(lambda: window.geometry.centre.x < EXT.area.left, 10), (
         f"the window did not follow the drag back: it is at {window.geometry}")
-    session.input("mouseup", 1)
+    display.input("mouseup", 1)
     pesan.dpi = BASE_DPI * laptop
     assert wait_until(lambda: on(LAPTOP, window)
                       and window.size == (width * laptop, height * laptop), 10), (
@@ -194,7 +194,7 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     settled = window.geometry
     assert not wait_until(lambda: window.geometry != settled, 2), (
         f"the window went from {settled} to {window.geometry}")
-    session.input("mousemove", 10, 10)
+    display.input("mousemove", 10, 10)
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
     shown = pesan.shows_picture(window.origin)
     assert shown, f"the screen differs from the picture: {shown.report}"
@@ -204,32 +204,32 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     pesan.ends_with(0)
 
 
-def within_output(session, output, window):
+def within_output(display, output, window):
     place = window.geometry
-    return place is not None and place.within(session.output(output).screen)
+    return place is not None and place.within(display.output(output).screen)
 
 
 @pytest.mark.ctest(timeout=150, labels=["desktop"])
 @pytest.mark.private_namespaces
 def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
-    session = sessions.start("sway", outputs=[1, 2], backdrop="ff00ff")
-    pesan = DesktopProgram(session, tools.program)
+    display = sessions.start("sway", outputs=[1, 2], backdrop="ff00ff")
+    pesan = DesktopProgram(display, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
     width, height = skin.layout()["FmPesan"].size
 
     step("the pointer on the first output, the program starts natively on Wayland: sway opens "
          "it there, centred, at scale 1")
-    first = session.output("X11-1").screen
-    session.input("mousemove", first.centre.x, first.centre.y)
+    first = display.output("X11-1").screen
+    display.input("mousemove", first.centre.x, first.centre.y)
 
     def focused_output():
-        return next((o["name"] for o in session.swaymsg("get_outputs") if o.get("focused")), None)
+        return next((o["name"] for o in display.swaymsg("get_outputs") if o.get("focused")), None)
     assert wait_until(lambda: focused_output() == "X11-1", 10), (
         f"sway's focus is on {focused_output()}, not on the output under the pointer")
     pesan.start(faked_clock=clock)
     window = pesan.window()
-    assert wait_until(lambda: within_output(session, "X11-1", window), 10), (
+    assert wait_until(lambda: within_output(display, "X11-1", window), 10), (
         f"the window opened at {window.geometry}, not on the first output")
     assert window.size == (width, height), f"the window is {window.size} at scale 1"
     wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
@@ -237,9 +237,9 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     assert shown, f"the screen differs from the picture: {shown.report}"
 
     step("the user moves it to the output at scale 2 (sway's binding): it is drawn there at 2")
-    session.swaymsg("command", f"[con_id={window.id}] move container to output X11-2")
+    display.swaymsg("command", f"[con_id={window.id}] move container to output X11-2")
     pesan.dpi = 2 * BASE_DPI
-    assert wait_until(lambda: within_output(session, "X11-2", window), 10), (
+    assert wait_until(lambda: within_output(display, "X11-2", window), 10), (
         f"the window is {window.geometry}, not on the output at scale 2")
     assert window.size == (2 * width, 2 * height), f"the window is {window.size} at scale 2"
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
@@ -255,7 +255,7 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     clock.set("2026-03-09 14:40:57")
     box = pesan.box("Announcement", 20)
     assert box, "no announcement came at the minute"
-    assert wait_until(lambda: within_output(session, "X11-2", box), 5), (
+    assert wait_until(lambda: within_output(display, "X11-2", box), 5), (
         f"the announcement is {box.geometry}, not on the output at scale 2")
 
     step("Enter dismisses it; the window comes back on that output, where it was, at 2")

@@ -45,7 +45,7 @@ def read(program, name, seconds=10):
     return told
 
 
-def test_a_field_reads_as_a_plain_line_edit(session, pesan):
+def test_a_field_reads_as_a_plain_line_edit(display, pesan):
     step("the program starts at 10:00; the user types a message; Tab selects the time")
     pesan.start(at="2026-03-09 10:00:05")
     window = pesan.window()
@@ -61,7 +61,7 @@ def test_a_field_reads_as_a_plain_line_edit(session, pesan):
     for control, text in told.items():
         step(f"a plain QLineEdit holding {text['text']!r} is told the same")
         assert text["text"] == {"TxtWaktu": "10:00", "TxtPesan": "rapat pagi"}[control], text
-        plain = PlainField(session, [os.environ["PESAN_E2E_PLAIN_FIELD"], "Plain field",
+        plain = PlainField(display, [os.environ["PESAN_E2E_PLAIN_FIELD"], "Plain field",
                                      text["text"]]).start()
         plain_window = plain.window()
         assert wait_until(lambda: plain_window.has_focus), "the plain window took no keyboard"

@@ -10,7 +10,7 @@ from pesan_e2e.clock import on_time
 from pesan_e2e.processes import elapsed_ms
 
 
-def test_one_alarm(session, pesan, skin):
+def test_one_alarm(display, pesan, skin):
     step("the program starts at 14:44:45 and takes the keyboard, out of the taskbar")
     started = time.time_ns()
     pesan.start(at="2026-03-09 14:44:45")
@@ -29,8 +29,8 @@ def test_one_alarm(session, pesan, skin):
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
     step("meanwhile the user works in another window")
-    session.spawn("xmessage", "-title", "Busy", "-geometry", "+40+40", "Busy with something else")
-    busy = wait_until(lambda: session.visible_window("Busy"))
+    display.spawn("xmessage", "-title", "Busy", "-geometry", "+40+40", "Busy with something else")
+    busy = wait_until(lambda: display.visible_window("Busy"))
     assert busy, "the busy window did not appear"
     pesan.click_at(busy.origin + (20, 10))
     pesan.press("space")
@@ -43,8 +43,8 @@ def test_one_alarm(session, pesan, skin):
     late_by = elapsed_ms(started) - 15000
     assert on_time(late_by), f"the announcement came {late_by:+d} ms from its minute"
     assert wait_until(lambda: announcement.has_focus), (
-        f"the announcement did not take the keyboard (focus: 0x{session.x11.focus:x})")
-    assert announcement.frontmost, f"the announcement is not in front: {session.x11.stacking}"
+        f"the announcement did not take the keyboard (focus: 0x{display.x11.focus:x})")
+    assert announcement.frontmost, f"the announcement is not in front: {display.x11.stacking}"
     assert "_NET_WM_STATE_ABOVE" in announcement.state, (
         f"the announcement does not stay on top: {announcement.state}")
     assert window.unmapped, "the window came back before the announcement was dismissed"

@@ -20,14 +20,14 @@ def case(request):
 
 
 @pytest.fixture
-def session(sessions, case):
+def display(sessions, case):
     _, alpha_visual = case
     return sessions.xvfb(backdrop="ff00ff", alpha_visual=alpha_visual)
 
 
-def test_shape(session, pesan, skin, case):
+def test_shape(display, pesan, skin, case):
     scale, alpha_visual = case
-    backdrop = session.backdrop_window
+    backdrop = display.backdrop_window
     depth = 32 if alpha_visual else 24
 
     step(f"the program starts at scale {scale} and its window opens centred")
@@ -36,7 +36,7 @@ def test_shape(session, pesan, skin, case):
     width, height = skin.layout()["FmPesan"].size
     assert window.size == (width * scale, height * scale), (
         f"the window is {window.size}, not {width} x {height} times {scale}")
-    assert session.is_centred(window), f"the window is at {window.origin}, not centred"
+    assert display.is_centred(window), f"the window is at {window.origin}, not centred"
     assert window.depth == depth, f"the window is {window.depth} bits deep, not {depth}"
 
     # Qt 6.4 tells AT-SPI unscaled places at a scale factor: there only the names are checked.
@@ -66,8 +66,8 @@ def test_shape(session, pesan, skin, case):
     # The backdrop's presses are counted, so a click on a keyed-out pixel must add one and a
     # click on the drawing none (the keyed click after it proves it was handled).
     step("a click on a keyed-out pixel reaches the backdrop, one on the drawing does not")
-    presses_log = session.folder / "presses.txt"
-    session.spawn("stdbuf", "-oL", "xev", "-id", backdrop.id, "-event", "button", log=presses_log)
+    presses_log = display.folder / "presses.txt"
+    display.spawn("stdbuf", "-oL", "xev", "-id", backdrop.id, "-event", "button", log=presses_log)
 
     def presses():
         return sum(line.startswith("ButtonPress") for line in presses_log.read_text().splitlines())

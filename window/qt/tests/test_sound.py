@@ -51,10 +51,10 @@ def until_quiet(recording, seconds=2.0):
 
 
 @pytest.mark.parametrize("name", CASES)
-def test_the_announcement_is_heard(session, pesan, name):
+def test_the_announcement_is_heard(display, pesan, name):
     case = CASES[name]
-    server = SoundServer(session)
-    home = session.folder / "home"
+    server = SoundServer(display)
+    home = display.folder / "home"
     config, data = home / ".config", home / ".local" / "share"
     write_sound_settings(config, **case.settings)
     if case.theme:
@@ -68,7 +68,7 @@ def test_the_announcement_is_heard(session, pesan, name):
         env.update(XDG_DATA_DIRS=str(home / "nothing"),
                    GSETTINGS_SCHEMA_DIR="/usr/share/glib-2.0/schemas")
     recording = server.recording()
-    clock = FakedClock(session.folder)
+    clock = FakedClock(display.folder)
     clock.set("2026-03-09 14:30:00")
 
     step("the program starts; start with no message is refused with the Info box")

@@ -6,7 +6,7 @@ from pesan_e2e import step, wait_until
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     return sessions.weston(backdrop="ff00ff", size=(1024, 768), accessible=False)
 
 

@@ -21,9 +21,9 @@ def heard_by_name(orca, since, when):
 
 
 @pytest.mark.private_namespaces
-def test_the_window_is_heard_by_its_drawn_title(session, pesan):
+def test_the_window_is_heard_by_its_drawn_title(display, pesan):
     step("Orca runs; the program starts and takes the keyboard")
-    orca = Orca(session)
+    orca = Orca(display)
     started = orca.mark()
     pesan.start()
     window = pesan.window()

@@ -18,22 +18,22 @@ pytestmark = pytest.mark.ctest(timeout=90)
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     require_zone_changes()
     started = sessions.xvfb(wm=True)
     started.unset.add("TZ")
     return started
 
 
-def test_the_zone_changes_while_armed(session, pesan):
+def test_the_zone_changes_while_armed(display, pesan):
     step("the program starts at 10:00:48 UTC in UTC, its time field showing 10:00")
     started = time.time_ns()
     pesan.start(at="2026-06-01 10:00:48", in_zone="Etc/UTC")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
     pesan.type("Rapat di Tokyo")
-    prefilled = Clipboard(session).copied_from(pesan.control_place("TxtWaktu").centre,
-                                               session.folder / "copied.txt").read_text()
+    prefilled = Clipboard(display).copied_from(pesan.control_place("TxtWaktu").centre,
+                                               display.folder / "copied.txt").read_text()
     assert prefilled == "10:00", f"the time field shows {prefilled!r}, not 10:00"
 
     step("the user sets 19:01 and starts, still in UTC")
