@@ -291,7 +291,10 @@ QHash<QRgb, long> ColourCounts(const QImage& picture) {
     return counts;
 }
 
-int Ink(const QStringList& args) {
+// A command on a part of a screenshot (PATH X,Y,WxH): its status, or 2 when the screenshot
+// cannot be read.
+template <typename Command>
+int OnScreenshotPart(const QStringList& args, Command&& command) {
     const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
     if (!part) {
         return Usage();
@@ -300,59 +303,53 @@ int Ink(const QStringList& args) {
     if (!seen) {
         return 2;
     }
-    const QHash<QRgb, long> counts = ColourCounts(*seen);
-    long commonest = 0;
-    for (const long count : counts) {
-        commonest = std::max(commonest, count);
-    }
-    std::printf("%ld\n", long{seen->width()} * seen->height() - commonest);
-    return 0;
+    return command(*seen, *part);
+}
+
+int Ink(const QStringList& args) {
+    return OnScreenshotPart(args, [](const QImage& seen, const QRect&) {
+        const QHash<QRgb, long> counts = ColourCounts(seen);
+        long commonest = 0;
+        for (const long count : counts) {
+            commonest = std::max(commonest, count);
+        }
+        std::printf("%ld\n", long{seen.width()} * seen.height() - commonest);
+        return 0;
+    });
 }
 
 int Colours(const QStringList& args) {
-    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
-    if (!part) {
-        return Usage();
-    }
-    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
-    if (!seen) {
-        return 2;
-    }
-    const QHash<QRgb, long> counts = ColourCounts(*seen);
-    std::vector<std::pair<long, QRgb>> by_count;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        by_count.emplace_back(it.value(), it.key());
-    }
-    std::sort(by_count.begin(), by_count.end(), std::greater<>());
-    for (const auto& [count, colour] : by_count) {
-        std::printf("%06x %ld\n", colour, count);
-    }
-    return 0;
+    return OnScreenshotPart(args, [](const QImage& seen, const QRect&) {
+        const QHash<QRgb, long> counts = ColourCounts(seen);
+        std::vector<std::pair<long, QRgb>> by_count;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            by_count.emplace_back(it.value(), it.key());
+        }
+        std::sort(by_count.begin(), by_count.end(), std::greater<>());
+        for (const auto& [count, colour] : by_count) {
+            std::printf("%06x %ld\n", colour, count);
+        }
+        return 0;
+    });
 }
 
 int Lightest(const QStringList& args) {
-    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
-    if (!part) {
-        return Usage();
-    }
-    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
-    if (!seen) {
-        return 2;
-    }
-    QPoint lightest;
-    int most = -1;
-    for (int y = 0; y < seen->height(); ++y) {
-        for (int x = 0; x < seen->width(); ++x) {
-            const QRgb pixel = seen->pixel(x, y);
-            if (const int sum = qRed(pixel) + qGreen(pixel) + qBlue(pixel); sum > most) {
-                most = sum;
-                lightest = QPoint(x, y);
+    return OnScreenshotPart(args, [](const QImage& seen, const QRect& part) {
+        QPoint lightest;
+        int most = -1;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb pixel = seen.pixel(x, y);
+                if (const int sum = qRed(pixel) + qGreen(pixel) + qBlue(pixel); sum > most) {
+                    most = sum;
+                    lightest = QPoint(x, y);
+                }
             }
         }
-    }
-    std::printf("%d %d %06x\n", part->x() + lightest.x(), part->y() + lightest.y(),
-                seen->pixel(lightest) & 0xFFFFFF);
-    return 0;
+        std::printf("%d %d %06x\n", part.x() + lightest.x(), part.y() + lightest.y(),
+                    seen.pixel(lightest) & 0xFFFFFF);
+        return 0;
+    });
 }
 
 int Differ(const QStringList& args) {
@@ -427,49 +424,43 @@ int LowestInk(const QStringList& args) {
 }
 
 int InkGroups(const QStringList& args) {
-    const std::optional<QRect> part = args.size() == 2 ? ParseRect(args[1]) : std::nullopt;
-    if (!part) {
-        return Usage();
-    }
-    const std::optional<QImage> seen = ReadScreenshot(args[0], *part);
-    if (!seen) {
-        return 2;
-    }
-    const QRgb background = seen->pixel(0, seen->height() - 1);
-    const auto ink_of_column = [&](int x) {
-        int top = seen->height();
-        int bottom = -1;
-        for (int y = 0; y < seen->height(); ++y) {
-            if (seen->pixel(x, y) != background) {
-                top = std::min(top, y);
-                bottom = y;
+    return OnScreenshotPart(args, [](const QImage& seen, const QRect& part) {
+        const QRgb background = seen.pixel(0, seen.height() - 1);
+        const auto ink_of_column = [&](int x) {
+            int top = seen.height();
+            int bottom = -1;
+            for (int y = 0; y < seen.height(); ++y) {
+                if (seen.pixel(x, y) != background) {
+                    top = std::min(top, y);
+                    bottom = y;
+                }
             }
-        }
-        return std::pair(top, bottom);
-    };
-    constexpr int kGap = 8;
-    QRect group;
-    int blank = 0;
-    const auto print = [&] {
-        if (!group.isNull()) {
-            std::printf("%d %d %d %d\n", part->x() + group.x(), part->y() + group.y(),
-                        group.width(), group.height());
-        }
-        group = QRect();
-    };
-    for (int x = 0; x < seen->width(); ++x) {
-        const auto [top, bottom] = ink_of_column(x);
-        if (bottom < 0) {
-            if (++blank == kGap) {
-                print();
+            return std::pair(top, bottom);
+        };
+        constexpr int kGap = 8;
+        QRect group;
+        int blank = 0;
+        const auto print = [&] {
+            if (!group.isNull()) {
+                std::printf("%d %d %d %d\n", part.x() + group.x(), part.y() + group.y(),
+                            group.width(), group.height());
             }
-            continue;
+            group = QRect();
+        };
+        for (int x = 0; x < seen.width(); ++x) {
+            const auto [top, bottom] = ink_of_column(x);
+            if (bottom < 0) {
+                if (++blank == kGap) {
+                    print();
+                }
+                continue;
+            }
+            blank = 0;
+            group |= QRect(x, top, 1, bottom - top + 1);
         }
-        blank = 0;
-        group |= QRect(x, top, 1, bottom - top + 1);
-    }
-    print();
-    return 0;
+        print();
+        return 0;
+    });
 }
 
 int Compare(const QStringList& arguments) {
