@@ -37,12 +37,8 @@ struct LocalClockKind {
     // milliseconds to give.
     static std::unique_ptr<Clock> ReadingAt(int hours, int minutes, int seconds, int) {
         const std::time_t now = std::time(nullptr);
-        std::tm local{};
-#if defined(_WIN32)
-        localtime_s(&local, &now);
-#else
-        localtime_r(&now, &local);
-#endif
+        // The test's one thread: the shared result of std::localtime is safe here.
+        std::tm local = *std::localtime(&now);
         local.tm_hour = hours;
         local.tm_min = minutes;
         local.tm_sec = seconds;
