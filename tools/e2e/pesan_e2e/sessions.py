@@ -13,6 +13,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 
 import pytest
 
@@ -75,12 +76,13 @@ class Session:
 
     def runtime_folder(self):
         """XDG_RUNTIME_DIR of the session's programs, its buses' sockets and its compositor's:
-        the session's own, never another's."""
-        runtime = self.folder / "runtime"
-        if not runtime.exists():
-            runtime.mkdir(mode=0o700)
-            self.env["XDG_RUNTIME_DIR"] = str(runtime)
-        return runtime
+        the session's own, never another's. In /tmp, not in the test's folder: a socket's path
+        has room for 107 bytes, which a test with a long name would overrun (ibus's was seen to)."""
+        if "XDG_RUNTIME_DIR" not in self.env:
+            runtime = tempfile.mkdtemp(prefix="pesan-runtime-")
+            self.later(shutil.rmtree, runtime, True)
+            self.env["XDG_RUNTIME_DIR"] = runtime
+        return pathlib.Path(self.env["XDG_RUNTIME_DIR"])
 
     def later(self, callback, *args):
         """Calls back when the session stops, before what was started earlier stops."""
