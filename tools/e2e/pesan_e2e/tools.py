@@ -1,5 +1,5 @@
-"""Where the programs and the harness's tools are: the environment that pesan_add_pytest gives
-each test, or, run by hand, PESAN_E2E_BUILD (a build folder) alone."""
+"""Where the programs and the harness's tools are: the environment that CTest gives each test
+(pesan_discover_pytests), or, run by hand, PESAN_E2E_BUILD (a build folder) alone."""
 import functools
 import os
 import pathlib

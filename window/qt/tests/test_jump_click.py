@@ -10,9 +10,7 @@ from desktop_table import by_id
 from pesan_e2e import step, wait_until
 from pesan_e2e.desktops import DesktopProgram
 
-pytestmark = pytest.mark.ctest(timeout=120, labels=["desktop"])
-
-pytestmark = pytest.mark.private_namespaces
+pytestmark = [pytest.mark.ctest(timeout=120, labels=["desktop"]), pytest.mark.private_namespaces]
 
 
 def the_table_says_the_press_is_lost():
