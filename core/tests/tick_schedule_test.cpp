@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "core/alarm.h"
 
@@ -31,6 +32,11 @@ struct RestartCase {
     int interval_ms;
     std::optional<int> restart_ms;
 };
+
+// The case's name in the test's: what the timer met.
+void PrintTo(const RestartCase& c, std::ostream* out) {
+    *out << c.into_mark_ms << " ms into the mark, at " << c.interval_ms << " ms";
+}
 
 class TickRestart : public ::testing::TestWithParam<RestartCase> {};
 
