@@ -6,7 +6,7 @@ from pesan_e2e import step, wait_until
 
 
 @pytest.fixture
-def session(sessions):
+def display(sessions):
     return sessions.xvfb(backdrop="3a6ea5", accessible=False)
 
 
