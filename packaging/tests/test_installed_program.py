@@ -2,7 +2,7 @@
 PESAN_E2E_PROGRAM set to it)."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 
 
 @pytest.fixture
@@ -10,8 +10,8 @@ def display(sessions):
     return sessions.xvfb(backdrop="3a6ea5", accessible=False)
 
 
-def test_the_installed_program_shows_its_picture(pesan):
-    step(f"{pesan.command[0]} starts and shows its picture")
+def test_the_installed_program_shows_its_picture(pesan, record):
+    record.step(f"{pesan.command[0]} starts and shows its picture")
     pesan.start()
     window = pesan.window()
     shown = wait_until(lambda: pesan.shows_picture(window.origin), 20)

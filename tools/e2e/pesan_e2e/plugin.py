@@ -48,14 +48,14 @@ def skin(tools):
 
 @pytest.fixture
 def record(request, tools):
+    """The test's record, in which it names its steps (record.step(...)) and its checks that
+    let the road go on (record.check_later(...), record.uncheck(...))."""
     many = len(request.session.items) > 1
     folder = tools.output / re.sub(r"[^\w.-]+", "_", request.node.name) if many else tools.output
     request.config.stash[_OUTPUT] = tools.output
     made = records.Record(folder)
     request.node.stash[_RECORD] = made
-    records._current = made
-    yield made
-    records._current = None
+    return made
 
 
 @pytest.fixture

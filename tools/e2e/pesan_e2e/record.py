@@ -4,8 +4,6 @@ import pathlib
 import shutil
 import sys
 
-_current = None
-
 
 class Record:
     def __init__(self, folder: pathlib.Path):
@@ -26,6 +24,7 @@ class Record:
         return f"at step {len(self.steps)} ({self.steps[-1]})"
 
     def step(self, text):
+        """What the user does or sees next; a failure names it."""
         self.steps.append(text)
         print(f"step {len(self.steps)}: {text}", flush=True)
 
@@ -57,26 +56,3 @@ class Record:
             except Exception as error:  # noqa: BLE001 - a broken session must not hide the failure
                 lines.append(f"({witness.__qualname__} failed: {error})")
         return [] if quiet else lines
-
-
-def current() -> Record:
-    if _current is None:
-        raise RuntimeError("no end-to-end test is running (load the plugin: -p pesan_e2e.plugin)")
-    return _current
-
-
-def step(text):
-    """What the user does or sees next; a failure names it."""
-    current().step(text)
-
-
-def note(text):
-    current().note(text)
-
-
-def check_later(holds, seen):
-    return current().check_later(holds, seen)
-
-
-def uncheck(why):
-    current().uncheck(why)

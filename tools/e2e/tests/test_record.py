@@ -16,12 +16,10 @@ def outcome_of(pytester, monkeypatch, body, marks=""):
     pytester.makepyfile(test_road=textwrap.dedent('''\
         import pytest
 
-        from pesan_e2e import check_later, step, uncheck
-
 
         ''') + marks + textwrap.dedent('''\
         def test_road(record):
-            step("the first step")
+            record.step("the first step")
         ''') + textwrap.indent(textwrap.dedent(body), "    "))
     return pytester.runpytest_subprocess("-p", "pesan_e2e.plugin", "-rs")
 
@@ -32,7 +30,8 @@ def outcome_of(pytester, monkeypatch, body, marks=""):
 def test_a_road_that_left_out_a_check_is_a_skip_with_its_reason(pytester, monkeypatch, marks):
     if marks and os.geteuid() != 0:
         pytest.skip("private namespaces need root")
-    ran = outcome_of(pytester, monkeypatch, 'uncheck("the session tells no stacking")\n', marks)
+    ran = outcome_of(pytester, monkeypatch,
+                     'record.uncheck("the session tells no stacking")\n', marks)
     ran.assert_outcomes(skipped=1)
     ran.stdout.fnmatch_lines(["*left out 1 of its checks: at step 1 (the first step):"
                               " the session tells no stacking*"])
@@ -40,11 +39,12 @@ def test_a_road_that_left_out_a_check_is_a_skip_with_its_reason(pytester, monkey
 
 def test_a_road_that_left_out_a_check_and_failed_one_fails(pytester, monkeypatch):
     ran = outcome_of(pytester, monkeypatch, '''\
-        uncheck("the session tells no stacking")
-        check_later(False, "the window is not centred")
+        record.uncheck("the session tells no stacking")
+        record.check_later(False, "the window is not centred")
         ''')
     ran.assert_outcomes(failed=1)
 
 
 def test_a_road_that_made_every_check_passes(pytester, monkeypatch):
-    outcome_of(pytester, monkeypatch, 'check_later(True, "never said")\n').assert_outcomes(passed=1)
+    ran = outcome_of(pytester, monkeypatch, 'record.check_later(True, "never said")\n')
+    ran.assert_outcomes(passed=1)

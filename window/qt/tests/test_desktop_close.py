@@ -9,7 +9,7 @@ import subprocess
 import pytest
 
 from desktop_table import DESKTOPS
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.desktops import DesktopProgram
 
 pytestmark = pytest.mark.ctest(timeout=120, labels=["desktop"])
@@ -32,11 +32,12 @@ def closed_by_the_compositor(session, title):
 
 @pytest.mark.private_namespaces
 @pytest.mark.parametrize("desktop", [pytest.param(d, id=d.id) for d in DESKTOPS])
-def test_the_window_managers_close_ends_the_program(desktop, sessions, tools):
+def test_the_window_managers_close_ends_the_program(desktop, sessions, tools, record):
     session = sessions.start(desktop.desktop, xwayland=desktop.mode == "xwayland", scale=1,
                              size=(1280, 800), backdrop="ff00ff")
     pesan = DesktopProgram(session, tools.program)
-    step(f"the program starts on {desktop.name}, {desktop.mode}; the message field takes a click")
+    record.step(f"the program starts on {desktop.name}, {desktop.mode}; the message field takes a "
+                "click")
     pesan.start()
     pesan.window()
     clicks = 0
@@ -49,8 +50,8 @@ def test_the_window_managers_close_ends_the_program(desktop, sessions, tools):
 
     assert wait_until(takes_the_click, 10), "the message field takes no click"
     if clicks > 1:
-        note(f"the field took the click only the {clicks}th time")
+        record.note(f"the field took the click only the {clicks}th time")
 
-    step(f"{desktop.name} closes the window: the program ends with status 0")
+    record.step(f"{desktop.name} closes the window: the program ends with status 0")
     closed_by_the_compositor(session, pesan.title)
     pesan.ends_with(0)

@@ -14,7 +14,7 @@ import time
 import pytest
 
 from desktop_table import DESKTOPS, WINDOW_SIZE
-from pesan_e2e import check_later, note, stays, step, uncheck, wait_until
+from pesan_e2e import stays, wait_until
 from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
@@ -76,13 +76,13 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         ("floating", desktop.floating, "whether windows float"),
     ):
         told = sight in tells
-        check_later(
+        record.check_later(
             told == seen_by_the_table,
             f"the session {'tells' if told else 'hides'} {what}; the table says otherwise",
         )
 
     mode = desktop.mode + ("" if scale == 1 else f", scale {scale}")
-    step(
+    record.step(
         f"the program starts ({mode}): its window appears, {width} x {height}"
         + (", floating" if desktop.floating else "")
     )
@@ -90,15 +90,15 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     clock.set("2026-03-09 14:40:00")
     pesan.start(faked_clock=clock)
     window = pesan.window()
-    check_later(
+    record.check_later(
         wait_until(lambda: window.size == (width, height), 5),
         f"the window is {window.size}, not {width} x {height}",
     )
     if desktop.floating:
         # sway's tree may list the window a moment after it shows.
-        check_later(wait_until(lambda: window.floating, 10), f"{name} tiles the window")
+        record.check_later(wait_until(lambda: window.floating, 10), f"{name} tiles the window")
 
-    step(
+    record.step(
         "it shows centred"
         if desktop.placed == "centred"
         else f"it shows where {name} puts a new window"
@@ -106,26 +106,27 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     if desktop.placed == "centred":
         wait_until(lambda: session.is_centred(window), 5)
     first = settled(window)
-    note(f"{name} placed it at {first}")
+    record.note(f"{name} placed it at {first}")
     if desktop.placed == "centred":
-        check_later(session.is_centred(window), f"the window is at {first}, not centred")
+        record.check_later(session.is_centred(window), f"the window is at {first}, not centred")
     else:
-        check_later(
+        record.check_later(
             not session.is_centred(window), f"{name} now centres the window (update the table)"
         )
 
-    step("the screen shows the picture cut to its shape, the background through the keyed pixels")
+    record.step("the screen shows the picture cut to its shape, the background through the keyed "
+                "pixels")
     session.input("mousemove", 0, 0)  # mutter draws the pointer into its screen
     wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
     shown = pesan.shows_picture(window.origin)
     if not shown:
         if re.search(r"\(([1-9][0-9]*) of them a darker", shown.report):
-            check_later(False, f"{name} draws a shadow along the shape: {shown.report}")
+            record.check_later(False, f"{name} draws a shadow along the shape: {shown.report}")
         else:
-            check_later(False, f"the screen differs from the picture: {shown.report}")
+            record.check_later(False, f"the screen differs from the picture: {shown.report}")
 
     if scale != 1:
-        the_close_area_ends_the_program(pesan)
+        the_close_area_ends_the_program(record, pesan)
         return
 
     keyed, opaque = skin.probe("keyed"), skin.probe("opaque")
@@ -135,7 +136,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         "nothing": "no window beneath",
     }[desktop.through]
     lost = desktop.after_move == "nothing-once"
-    step(
+    record.step(
         f"a click on the drawing reaches none, and two on a keyed-out pixel {reaches}"
         + (f" ({name} drops the first)" if lost else "")
     )
@@ -146,8 +147,8 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     # those before it.
     before = session.backdrop_presses()
     asked = a_click_that_asks_a_move(session, pesan, window, opaque)
-    check_later(asked is not False, "a held click on the drawing asked for no move")
-    check_later(
+    record.check_later(asked is not False, "a held click on the drawing asked for no move")
+    record.check_later(
         (asked is None) == (desktop.after_move == "unseen"),
         f"the session {'hides' if asked is None else 'tells'} the move; the table says otherwise",
     )
@@ -166,11 +167,11 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
 
     wait_until(lambda: presses()[0] >= expected[0] and presses()[1] >= expected[1], 10)
     seen = presses()
-    check_later(
+    record.check_later(
         seen[0] >= 0,
         "a click on the Wayland window beneath, away from the program, did not reach it",
     )
-    check_later(
+    record.check_later(
         seen == expected,
         f"of a click on the drawing and two on a keyed-out pixel, {seen[0]} presses reached the"
         f" Wayland window beneath and {seen[1]} the X window; the table expects {expected[0]}"
@@ -182,7 +183,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
     if "boxes" in tells:
         assert pesan.no_box("Info"), "a click started an alarm"
 
-    step(
+    record.step(
         "a drag on the picture moves the window, with the left button"
         + (" and the right" if desktop.right_drag == "moves" else "")
     )
@@ -193,20 +194,20 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         from_place = window.origin
         pesan.drag(3, opaque, -30, -30, moves=False)
         to_place = settled(window)
-        check_later(
+        record.check_later(
             to_place == from_place or session.is_centred(window),
             f"a drag with the right button took the window to {to_place}, from {from_place}"
             " (update the table)",
         )
 
     if "moving" in tells:
-        a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque)
+        a_drag_in_one_motion_moves_it_by_all_of_it(record, session, pesan, window, opaque)
     else:
-        uncheck(
+        record.uncheck(
             f"{name} ({desktop.mode}) tells no move begun: a drag in one motion is not checked"
         )
 
-    step("a quick click on the picture leaves it in place")
+    record.step("a quick click on the picture leaves it in place")
     placed = settled(window)
     assert placed, "the window does not settle after the drag"
     pesan.click_picture(opaque)
@@ -218,18 +219,18 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         lambda: window.origin == placed, 1.5
     ), f"after a click the window went to {window.origin}, from {placed}"
 
-    in_the_lists_as_the_table_says(desktop, window)
+    in_the_lists_as_the_table_says(record, desktop, window)
 
-    step("the user types the message, sets 14:45 and starts: the window hides")
-    click_into(pesan, "TxtPesan")
+    record.step("the user types the message, sets 14:45 and starts: the window hides")
+    click_into(record, pesan, "TxtPesan")
     pesan.type("Rapat jam tiga")
-    click_into(pesan, "TxtWaktu")
+    click_into(record, pesan, "TxtWaktu")
     pesan.press("ctrl+a")
     pesan.type("14:45")
     pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
 
-    step("meanwhile the user works in another window, which has the keyboard")
+    record.step("meanwhile the user works in another window, which has the keyboard")
     session.spawn("xmessage", "-title", "Busy", "-geometry", "+40+40", "Busy with something else")
     busy = wait_until(lambda: session.x11_window("Busy"), 10)
     assert busy, "the busy window did not appear"
@@ -249,34 +250,37 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         "boxes" in tells and pesan.box("Announcement", 0)
     ), "the announcement came before its minute"
 
-    step("at 14:45 the announcement comes in front with the keyboard, its whole text and title")
+    record.step("at 14:45 the announcement comes in front with the keyboard, its whole text and "
+                "title")
     set_at = time.time_ns()
     clock.set("2026-03-09 14:44:57")
     if "boxes" in tells:
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came at the minute"
         late_by = elapsed_ms(set_at) - 3000
-        check_later(on_time(late_by), f"the announcement came {late_by:+d} ms from its minute")
-        check_later(
+        record.check_later(on_time(late_by),
+                           f"the announcement came {late_by:+d} ms from its minute")
+        record.check_later(
             wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
         )
         if "stacking" in tells:
-            check_later(wait_until(lambda: box.frontmost, 5), "the announcement is not in front")
+            record.check_later(wait_until(lambda: box.frontmost, 5),
+                               "the announcement is not in front")
         else:
-            uncheck(
+            record.uncheck(
                 f"{name} ({desktop.mode}) tells no stacking order: the announcement in front is"
                 " not checked"
             )
         text_width, title_width, line_height = measured_text(
             session, tools, "Rapat jam tiga", "Announcement"
         )
-        the_box_shows_its_text(session, skin, box, text_width, line_height)
+        the_box_shows_its_text(record, session, skin, box, text_width, line_height)
         place, frame = box.geometry, box.frame
-        note(f"the box is {place}, {frame.width} x {frame.height} with its frame")
+        record.note(f"the box is {place}, {frame.width} x {frame.height} with its frame")
         # The title: as wide as in the title font, beside the decoration's buttons (about as
         # wide as the title bar is high).
         bar = place.top - frame.top
-        check_later(
+        record.check_later(
             frame.width >= title_width + desktop.buttons * bar,
             f"the box is {frame.width} px wide, too narrow for a title {title_width} px wide and "
             f"{desktop.buttons} buttons {bar} px wide",
@@ -287,7 +291,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             lambda: not busy.has_focus, 20
         ), "no announcement took the keyboard at the minute"
         session.snapshot("announcement")
-        note(
+        record.note(
             f"{name} ({desktop.mode}) tells a client nothing of other windows:"
             " the box's place and size are not seen"
         )
@@ -299,7 +303,7 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
         "centred": f"centred, where {name} puts it",
         "where-it-was": "where it was",
     }[desktop.back]
-    step(f"Enter dismisses it; the window comes back {back_where}")
+    record.step(f"Enter dismisses it; the window comes back {back_where}")
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
     # Shown again, it may be a new window to the compositor.
@@ -309,80 +313,81 @@ def test_desktop(desktop, scale, sessions, tools, skin, record):
             lambda: pesan.no_box("Announcement"), 5
         ), "Enter did not dismiss the announcement"
     if desktop.back == "first":
-        check_later(
+        record.check_later(
             wait_until(lambda: window.origin == first, 5),
             f"the window came back at {window.origin}, not at {first} where {name} first put it "
             f"(it was at {placed})",
         )
     elif desktop.back == "centred":
-        check_later(
+        record.check_later(
             wait_until(lambda: session.is_centred(window), 5),
             f"the window came back at {window.origin}, not centred (it was at {placed})",
         )
     elif desktop.back == "new":
         again = settled(window)
-        note(f"{name} brought it back at {again}; it was at {placed}")
-        check_later(
+        record.note(f"{name} brought it back at {again}; it was at {placed}")
+        record.check_later(
             again != placed,
             f"the window came back where it was: {name} now keeps its place (update the table)",
         )
     else:
-        check_later(
+        record.check_later(
             wait_until(lambda: window.origin == placed, 5),
             f"the window came back at {window.origin}, not at {placed}",
         )
-    in_the_lists_as_the_table_says(desktop, window, "shown again, ")
+    in_the_lists_as_the_table_says(record, desktop, window, "shown again, ")
     # As a user sees it before clicking on it.
-    check_later(
+    record.check_later(
         wait_until(lambda: drawn_at(session, skin, window.origin), 20),
         f"shown again at {window.origin}, the window is not drawn there",
     )
 
-    the_close_area_ends_the_program(pesan)
+    the_close_area_ends_the_program(record, pesan)
 
 
-def in_the_lists_as_the_table_says(desktop, window, when=""):
+def in_the_lists_as_the_table_says(record, desktop, window, when=""):
     """Out of the task list and the switcher, or in them where the desktop offers no way out,
     as the desktop keeps them."""
     name = desktop.name
     if "left-out" in (desktop.task_list, desktop.switcher):
-        step(f"{when}the window is out of the task list and the window switcher, as {name} allows")
+        record.step(f"{when}the window is out of the task list and the window switcher, as {name} "
+                    "allows")
     if desktop.task_list == "left-out":
-        check_later(window.skips_taskbar(), f"{when}the window is in the task list")
+        record.check_later(window.skips_taskbar(), f"{when}the window is in the task list")
     elif desktop.task_list == "listed":
-        check_later(
+        record.check_later(
             not window.skips_taskbar(),
             f"{when}{name} leaves the window out of its task list now (update the table)",
         )
     elif not when:
-        note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
+        record.note(f"{name} ({desktop.mode}) lets no client ask for, nor see, the task list")
     if desktop.switcher == "left-out":
-        check_later(
+        record.check_later(
             wait_until(lambda: window.skips_switcher, 5),
             f"{when}the window is in the window switcher",
         )
     elif desktop.switcher == "listed":
-        check_later(
+        record.check_later(
             not window.skips_switcher,
             f"{when}{name} leaves the window out of its switcher now (update the table)",
         )
 
 
-def a_drag_in_one_motion_moves_it_by_all_of_it(session, pesan, window, opaque):
+def a_drag_in_one_motion_moves_it_by_all_of_it(record, session, pesan, window, opaque):
     """Once the compositor has begun the move, the first motion of the drag moves the window
     too: a move that began at that motion would have lost it."""
-    step("a drag in a single motion moves the window by all of it")
+    record.step("a drag in a single motion moves the window by all of it")
     before = settled(window)
     assert before, "the window does not settle before the drag"
     start = pesan.on_screen(opaque)
     session.input("mousemove", start.x, start.y, "mousedown", 1)
     try:
         began = wait_until(lambda: window.moving, 5)
-        check_later(began, "the press began no move")
+        record.check_later(began, "the press began no move")
         session.input("mousemove", start.x + 40, start.y + 30)
         wanted = (before.x + 40, before.y + 30)
         moved = wait_until(lambda: window.origin == wanted, 5)
-        check_later(
+        record.check_later(
             moved, f"one motion of +40,+30 moved the window to {window.origin}, from {before}"
         )
     finally:
@@ -416,7 +421,7 @@ def a_click_that_asks_a_move(session, pesan, window, picture_point):
         session.input("mouseup", 1)
 
 
-def click_into(pesan, field):
+def click_into(record, pesan, field):
     """A click into a field, again until its caret shows, as a user clicks: mutter, through
     Xwayland, keeps from Xwayland the release of a click that began its move, and Xwayland then
     drops the next press (after a click on the drawing held long enough to ask for the move)."""
@@ -429,11 +434,11 @@ def click_into(pesan, field):
 
     assert wait_until(takes_the_click, 10), f"{field} takes no click: its caret does not show"
     if len(clicks) > 1:
-        note(f"{field} took the click only the {len(clicks)}th time")
+        record.note(f"{field} took the click only the {len(clicks)}th time")
 
 
-def the_close_area_ends_the_program(pesan):
-    step("the close area ends the program with status 0")
+def the_close_area_ends_the_program(record, pesan):
+    record.step("the close area ends the program with status 0")
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
@@ -450,7 +455,7 @@ def measured_text(session, tools, text, title):
     return tuple(map(int, done.stdout.split()))
 
 
-def the_box_shows_its_text(session, skin, box, text_width, line_height):
+def the_box_shows_its_text(record, session, skin, box, text_width, line_height):
     """The text: the group of ink right of the icon, above the button, one line as wide as the
     text (within a font's difference: the box may use the window's font), once it is painted."""
     place = box.geometry
@@ -474,16 +479,17 @@ def the_box_shows_its_text(session, skin, box, text_width, line_height):
     wait_until(lambda: whole(text_ink()), 5)  # its first paint
     ink = text_ink()
     if ink is None:
-        check_later(False, f"the box shows no text beside its icon ({session.folder / 'box.png'})")
+        record.check_later(False,
+                           f"the box shows no text beside its icon ({session.folder / 'box.png'})")
     elif not whole(ink):
-        check_later(
+        record.check_later(
             False,
             f"the box shows {ink.width} x {ink.height} px of text,"
             f" for one line {text_width} px wide "
             f"({session.folder / 'box.png'})",
         )
     else:
-        note(
+        record.note(
             f"its text shows {ink.width} x {ink.height} px wide and high, "
             f"for {text_width} px in a line {line_height} px high"
         )

@@ -3,8 +3,6 @@ a click area leaves it in place. With a window manager (openbox) the window mana
 without one the program moves it by hand."""
 import pytest
 
-from pesan_e2e import step
-
 
 @pytest.fixture(params=[False, True], ids=["no_wm", "wm"])
 def display(request, sessions):
@@ -22,21 +20,21 @@ DRAGS_THAT_STAY = [
 ]
 
 
-def test_drag(pesan, skin):
-    step("the program starts")
+def test_drag(pesan, skin, record):
+    record.step("the program starts")
     pesan.start()
     window = pesan.window()
     start = window.origin
     opaque = skin.probe("opaque")
 
-    step("a drag on the picture with each button moves the window")
+    record.step("a drag on the picture with each button moves the window")
     for button in (1, 2, 3):
         pesan.drag(button, opaque, 40, -26)
 
     # A click on the picture is a press released at once, which moves nothing, and the window
     # stays put when the pointer moves on.
-    step("a click on the picture, and drags that start on the fields and the click areas, "
-         "leave it in place")
+    record.step("a click on the picture, and drags that start on the fields and the click areas, "
+                "leave it in place")
     pesan.click_picture(opaque)
     for control, button, dx, dy in DRAGS_THAT_STAY:
         pesan.drag(button, control, dx, dy, moves=False)

@@ -4,7 +4,7 @@ a Korean and a Chinese user type: a message composed in Hangul (ibus-hangul) and
 a time typed through pinyin, with its full-width colon, and all full width, arms the alarm."""
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 from pesan_e2e.input_methods import Fcitx5, IBus
 
@@ -49,11 +49,11 @@ def announced(pesan, message):
 
 
 @pytest.mark.parametrize("start_by", ["Return", "a click on Start"])
-def test_a_hangul_message_through_ibus(display, pesan, start_by):
-    step("ibus runs on a bus of its own with ibus-hangul; the program starts at 14:44:30")
+def test_a_hangul_message_through_ibus(display, pesan, start_by, record):
+    record.step("ibus runs on a bus of its own with ibus-hangul; the program starts at 14:44:30")
     window = started_with(IBus, display, pesan)
 
-    step("the user types the time, 14:45, then Shift+space and a message in Hangul")
+    record.step("the user types the time, 14:45, then Shift+space and a message in Hangul")
     pesan.click_on("TxtWaktu")
     pesan.press("ctrl+a")
     pesan.type("14:45")
@@ -64,7 +64,7 @@ def test_a_hangul_message_through_ibus(display, pesan, start_by):
     pesan.type("dkssudgktpdy ")
     field_reads(pesan, "TxtPesan", "안녕하세요 ")
 
-    step("selected, the text shows the field's highlight")
+    record.step("selected, the text shows the field's highlight")
     pesan.press("ctrl+a")
     selected = pesan.field_colours("TxtPesan", "selected")
     background = max(selected, key=selected.get)
@@ -72,9 +72,9 @@ def test_a_hangul_message_through_ibus(display, pesan, start_by):
     unselected = pesan.field_colours("TxtPesan", "unselected")
     highlight = max((c for c in selected if c not in unselected), key=selected.get, default=None)
     assert highlight, f"selecting the text changed no colour of the field: {selected}"
-    note(f"the field's background is {background}, its highlight {highlight}")
+    record.note(f"the field's background is {background}, its highlight {highlight}")
 
-    step("the syllable being composed shows on the field's highlight, not on ibus's black")
+    record.step("the syllable being composed shows on the field's highlight, not on ibus's black")
     pesan.type("gks")
     field_reads(pesan, "TxtPesan", "안녕하세요 ")
     composing = wait_until(lambda: (lambda seen: seen if seen.get(highlight, 0) > 60 else None)(
@@ -84,23 +84,23 @@ def test_a_hangul_message_through_ibus(display, pesan, start_by):
     pesan.type("rmf")
     field_reads(pesan, "TxtPesan", "안녕하세요 한")
 
-    step(f"{start_by} commits the last syllable and arms the alarm")
+    record.step(f"{start_by} commits the last syllable and arms the alarm")
     if start_by == "Return":
         pesan.press("Return")
     else:
         pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped), "the window did not hide"
 
-    step("at 14:45 the announcement reads the message as it was typed")
+    record.step("at 14:45 the announcement reads the message as it was typed")
     announced(pesan, "안녕하세요 한글")
 
 
 @pytest.mark.parametrize("width", ["half", "full"])
-def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(display, pesan, width):
-    step("fcitx5 runs on the session's own bus with pinyin; the program starts at 14:44:30")
+def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(display, pesan, width, record):
+    record.step("fcitx5 runs on the session's own bus with pinyin; the program starts at 14:44:30")
     window = started_with(Fcitx5, display, pesan)
 
-    step("Ctrl+space turns pinyin on; nihao and space give 你好")
+    record.step("Ctrl+space turns pinyin on; nihao and space give 你好")
     pesan.click_on("TxtPesan")
     pesan.press("ctrl+space")
     pesan.type("nihao")
@@ -108,18 +108,19 @@ def test_a_chinese_message_and_a_time_through_fcitx5_pinyin(display, pesan, widt
     field_reads(pesan, "TxtPesan", "你好")
 
     time = {"half": "14：45", "full": "１４：４５"}[width]
-    step(f"the user types 14:45 through pinyin{', Shift+space first: full width' * (width == 'full')}")
+    record.step("the user types 14:45 through "
+                f"pinyin{', Shift+space first: full width' * (width == 'full')}")
     pesan.click_on("TxtWaktu")
     pesan.press("ctrl+a")
     if width == "full":
         pesan.press("shift+space")
     pesan.type("14:45")
     field_reads(pesan, "TxtWaktu", time)
-    note(f"the time field holds {field_text(pesan, 'TxtWaktu')!r}")
+    record.note(f"the time field holds {field_text(pesan, 'TxtWaktu')!r}")
 
-    step("Return arms the alarm")
+    record.step("Return arms the alarm")
     pesan.press("Return")
     assert wait_until(lambda: window.unmapped), f"the time {time!r} did not arm the alarm"
 
-    step("at 14:45 the announcement reads the message as it was typed")
+    record.step("at 14:45 the announcement reads the message as it was typed")
     announced(pesan, "你好")

@@ -3,7 +3,7 @@ reader finds it over AT-SPI: the road of one alarm, the window manager's close (
 each state in which the window shows, and a long announcement scrolled by keys."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 
 ROLES = {"TxtPesan": "text", "TxtWaktu": "text", "TbStart": "push button", "Label1": "push button"}
@@ -75,8 +75,8 @@ def check_tree(pesan, enabled):
 
 @pytest.mark.parametrize("start_by, close_by", [("space on Start", "Return"),
                                                 ("Return in the time field", "space")])
-def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by):
-    step("the program starts at 14:44:48; the message field has the keyboard")
+def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by, record):
+    record.step("the program starts at 14:44:48; the message field has the keyboard")
     pesan.start(at="2026-03-09 14:44:48")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
@@ -84,14 +84,14 @@ def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by):
     check_tree(pesan, enabled=ACCESSIBLE_NAMES.keys())
     ring_shows(pesan, None)
 
-    step("the user types the message, Tab, and the time 14:45")
+    record.step("the user types the message, Tab, and the time 14:45")
     pesan.type("Rapat jam tiga")
     pesan.press("Tab")
     keyboard_on_control(pesan, "TxtWaktu")
     pesan.press("ctrl+a")
     pesan.type("14:45")
 
-    step(f"{start_by} arms the alarm and hides the window")
+    record.step(f"{start_by} arms the alarm and hides the window")
     if start_by == "space on Start":
         pesan.press("Tab")
         keyboard_on_control(pesan, "TbStart")
@@ -101,19 +101,19 @@ def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by):
         pesan.press("Return")
     assert wait_until(lambda: window.unmapped), "the window did not hide"
 
-    step("at 14:45 the announcement has the keyboard; Return dismisses it")
+    record.step("at 14:45 the announcement has the keyboard; Return dismisses it")
     box_says(pesan, "Announcement", "Rapat jam tiga")
     pesan.press("Return")
     assert wait_until(lambda: pesan.no_box("Announcement")), "Return did not dismiss the box"
 
-    step("the window is back with the keyboard on Start; the fields stay disabled")
+    record.step("the window is back with the keyboard on Start; the fields stay disabled")
     assert pesan.shown(), "the window did not come back"
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard back"
     keyboard_on_control(pesan, "TbStart")
     check_tree(pesan, enabled={"TbStart", "Label1"})
     ring_shows(pesan, "TbStart")
 
-    step(f"Tab goes to the close area, round to Start and back; {close_by} ends the program")
+    record.step(f"Tab goes to the close area, round to Start and back; {close_by} ends the program")
     pesan.press("Tab")
     keyboard_on_control(pesan, "Label1")
     ring_shows(pesan, "Label1")
@@ -125,8 +125,8 @@ def test_road_of_one_alarm_by_keys(display, pesan, start_by, close_by):
     pesan.ends_with(0)
 
 
-def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan):
-    step("the program starts; Return in the empty message field is refused")
+def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan, record):
+    record.step("the program starts; Return in the empty message field is refused")
     pesan.start(at="2026-03-09 14:44:48")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
@@ -134,12 +134,12 @@ def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan):
     pesan.press("Return")
     box_says(pesan, "Info", "Tulis Pesan Alarm Anda")
 
-    step("space dismisses the Info box; the message field has the keyboard again")
+    record.step("space dismisses the Info box; the message field has the keyboard again")
     pesan.press("space")
     assert wait_until(lambda: pesan.no_box("Info")), "space did not dismiss the Info box"
     keyboard_on_control(pesan, "TxtPesan")
 
-    step("a message and no time: Return on Start is refused for the time")
+    record.step("a message and no time: Return on Start is refused for the time")
     pesan.type("Rapat")
     pesan.press("Tab")
     pesan.press("ctrl+a")
@@ -149,7 +149,7 @@ def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan):
     pesan.press("Return")
     box_says(pesan, "Info", "Isi Waktu pesan")
 
-    step("Escape dismisses it; the time field has the keyboard")
+    record.step("Escape dismisses it; the time field has the keyboard")
     pesan.press("Escape")
     assert wait_until(lambda: pesan.no_box("Info")), "Escape did not dismiss the Info box"
     keyboard_on_control(pesan, "TxtWaktu")
@@ -158,14 +158,14 @@ def test_boxes_give_the_keyboard_back_to_the_refused_field(display, pesan):
 
 
 @pytest.mark.parametrize("state", ["at the start", "after a refusal", "after the announcement"])
-def test_alt_f4_ends_the_program(display, pesan, state):
-    step("the program starts at 14:44:00")
+def test_alt_f4_ends_the_program(display, pesan, state, record):
+    record.step("the program starts at 14:44:00")
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
     keyboard_on_control(pesan, "TxtPesan")
     if state == "after a refusal":
-        step("an empty message is refused; Alt+F4 on the Info box dismisses only the box")
+        record.step("an empty message is refused; Alt+F4 on the Info box dismisses only the box")
         pesan.press("Return")
         box_says(pesan, "Info", "Tulis Pesan Alarm Anda")
         pesan.press("alt+F4")
@@ -173,7 +173,8 @@ def test_alt_f4_ends_the_program(display, pesan, state):
         assert pesan.running, "Alt+F4 on the Info box ended the program"
         keyboard_on_control(pesan, "TxtPesan")
     elif state == "after the announcement":
-        step("armed for the minute it is (the time prefilled); Alt+F4 dismisses the announcement")
+        record.step("armed for the minute it is (the time prefilled); Alt+F4 dismisses the "
+                    "announcement")
         pesan.type("Rapat")
         pesan.press("Return")
         box_says(pesan, "Announcement", "Rapat")
@@ -183,7 +184,7 @@ def test_alt_f4_ends_the_program(display, pesan, state):
         assert pesan.running, "Alt+F4 on the announcement ended the program"
         keyboard_on_control(pesan, "TbStart")
 
-    step(f"{state}, Alt+F4 on the window ends the program with status 0")
+    record.step(f"{state}, Alt+F4 on the window ends the program with status 0")
     assert wait_until(lambda: window.has_focus), "the window does not have the keyboard"
     pesan.press("alt+F4")
     pesan.ends_with(0)
@@ -201,10 +202,10 @@ def numbered_words(units):
     return " ".join(words)[:units]
 
 
-def test_a_long_announcement_scrolls_by_keys(display, pesan, skin):
+def test_a_long_announcement_scrolls_by_keys(display, pesan, skin, record):
     text = display.folder / "message.txt"
     text.write_text(numbered_words(20_000))
-    step("the program starts; a long message is pasted and armed for the minute it is")
+    record.step("the program starts; a long message is pasted and armed for the minute it is")
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
@@ -223,7 +224,7 @@ def test_a_long_announcement_scrolls_by_keys(display, pesan, skin):
     def differs(before, after):
         return skin.differ(before, place, after, place)
 
-    step("the scroll keys move the text and back; OK keeps the keyboard")
+    record.step("the scroll keys move the text and back; OK keeps the keyboard")
     top = look("top")
     # Each key scrolls the text away from, or back to, the top; OK keeps the keyboard.
     presses = [("Down", True), ("ctrl+Home", False), ("Next", True), ("Prior", False),
@@ -238,7 +239,7 @@ def test_a_long_announcement_scrolls_by_keys(display, pesan, skin):
                 f"{key} did not scroll back to the top")
         keyboard_on(pesan, "OK")
 
-    step("Ctrl+End shows the end; Return, the box's default, dismisses it")
+    record.step("Ctrl+End shows the end; Return, the box's default, dismisses it")
     pesan.press("ctrl+End")
     assert wait_until(lambda: differs(top, look("end")) > 0, 10), "Ctrl+End did not scroll"
     pesan.press("Return")

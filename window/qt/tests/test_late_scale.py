@@ -9,7 +9,7 @@ import time
 import pytest
 
 from desktop_table import WINDOW_SIZE
-from pesan_e2e import check_later, note, stays, step, wait_until
+from pesan_e2e import stays, wait_until
 from pesan_e2e.clock import FakedClock, on_time
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.processes import elapsed_ms
@@ -61,7 +61,8 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
     told = session.x_settings().get("Gdk/WindowScalingFactor", 1)
     assert told == before, f"X programs are told a scale of {told}, not {before}"
 
-    step(f"the program starts while X programs are told a scale of {before}: it opens centred")
+    record.step(f"the program starts while X programs are told a scale of {before}: it opens "
+                "centred")
     pesan = DesktopProgram(session, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
@@ -76,7 +77,7 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
     opened = middle(window)
 
     if hidden:
-        step("the user sets an alarm for 14:41: the window hides")
+        record.step("the user sets an alarm for 14:41: the window hides")
         pesan.click_on("TxtPesan")
         pesan.type("Rapat jam tiga")
         pesan.click_on("TxtWaktu")
@@ -86,47 +87,51 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
         assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
 
     if late == "daemon":
-        step(f"GNOME's settings daemon for X programs starts: it tells them a scale of {after}")
+        record.step("GNOME's settings daemon for X programs starts: it tells them a scale of "
+                    f"{after}")
         session.start_settings_daemon()
     else:
-        step(f"the user sets the output's scale to {after}; GNOME's settings daemon tells it")
+        record.step(f"the user sets the output's scale to {after}; GNOME's settings daemon tells "
+                    "it")
         session.set_scale(after)
     assert wait_until(
         lambda: session.x_settings().get("Gdk/WindowScalingFactor") == after, 20
     ), f"X programs are told {session.x_settings()}"
 
     if hidden:
-        step("at 14:41 the announcement comes; Enter dismisses it, and the window comes back")
+        record.step("at 14:41 the announcement comes; Enter dismisses it, and the window comes "
+                    "back")
         set_at = time.time_ns()
         clock.set("2026-03-09 14:40:57")
         assert pesan.box("Announcement", 20), "no announcement came at the minute"
         late_by = elapsed_ms(set_at) - 3000
-        check_later(on_time(late_by), f"the announcement came {late_by:+d} ms from its minute")
+        record.check_later(on_time(late_by),
+                           f"the announcement came {late_by:+d} ms from its minute")
         pesan.press("Return")
         assert pesan.shown(10), "the window did not come back after Enter"
         window = pesan.window()
 
     if followed:
         pesan.dpi = 96 * after
-        step(f"the window is {' x '.join(map(str, sized(after)))}, its middle where it was")
-        check_later(
+        record.step(f"the window is {' x '.join(map(str, sized(after)))}, its middle where it was")
+        record.check_later(
             wait_until(lambda: window.size == sized(after), 20),
             f"the window is {window.size}, not {' x '.join(map(str, sized(after)))}",
         )
     else:
-        step("Qt never hears of the daemon: the window stays as it opened")
-        check_later(
+        record.step("Qt never hears of the daemon: the window stays as it opened")
+        record.check_later(
             stays(lambda: window.size == sized(before), 5),
             f"the window became {window.size}: Qt follows a late settings daemon now (update"
             " the docs' GNOME Shell paragraph)",
         )
-    check_later(
+    record.check_later(
         wait_until(lambda: near(middle(window), opened), 10),
         f"the window is {window.geometry}, its middle no longer where it opened, centred in"
         f" {session.work_area()}",
     )
 
-    step(
+    record.step(
         "the screen shows the picture"
         + (", each of its pixels a square of four" if pesan.dpi == 192 else ", one pixel a pixel")
     )
@@ -135,15 +140,15 @@ def test_the_scale_told_after_the_start(late, hidden, before, after, sessions, t
     ring = "TbStart" if hidden else None
     wait_until(lambda: pesan.shows_picture(window.origin, ring), 20)
     shown = pesan.shows_picture(window.origin, ring)
-    check_later(shown, f"the screen differs from the picture: {shown.report}")
+    record.check_later(shown, f"the screen differs from the picture: {shown.report}")
     if not followed:
-        note(f"the window stays {window.geometry}")
+        record.note(f"the window stays {window.geometry}")
         return
 
-    step("its controls are where the picture shows them")
+    record.step("its controls are where the picture shows them")
     if not hidden:
         pesan.click_on("TxtPesan")
-        check_later(
+        record.check_later(
             wait_until(lambda: pesan.accessible("TxtPesan").focused, 10),
             "a click on the message field gave it no caret",
         )

@@ -5,7 +5,7 @@ AT-SPI reports and Orca reads from; the keys that scroll the text from OK take t
 On an 800x600 screen, where a message of 3,000 characters scrolls."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.geometry import Rect
 from pesan_e2e.screen_reader import Orca
 
@@ -66,9 +66,10 @@ def ring(extents):
 
 
 @pytest.mark.private_namespaces
-def test_a_long_announcement_is_heard(display, pesan, skin):
+def test_a_long_announcement_is_heard(display, pesan, skin, record):
     message = numbered_words(3000)
-    step("Orca runs; the program starts and a long message is pasted and armed for this minute")
+    record.step("Orca runs; the program starts and a long message is pasted and armed for this "
+                "minute")
     orca = Orca(display)
     pesan.start(at="2026-03-09 14:44:00")
     window = pesan.window()
@@ -83,7 +84,7 @@ def test_a_long_announcement_is_heard(display, pesan, skin):
     before_box = orca.mark()
     pesan.press("Return")
 
-    step("the box comes: Orca speaks its title, the whole message, and its OK")
+    record.step("the box comes: Orca speaks its title, the whole message, and its OK")
     box = pesan.box("Announcement", 60)
     assert box, "no announcement showed"
     assert orca.says("Announcement", before_box), f"Orca said {orca.spoken(before_box)}"
@@ -94,7 +95,7 @@ def test_a_long_announcement_is_heard(display, pesan, skin):
     assert text.characters == len(message), f"the text holds {text.characters} characters"
     assert text.caret == 0 and "focused" not in text.states, f"the text as it came: {text}"
 
-    step("Tab gives the text the keyboard: its frame shows, Orca reads its first line")
+    record.step("Tab gives the text the keyboard: its frame shows, Orca reads its first line")
     before_tab = display.snapshot("before-tab")
     mark = orca.mark()
     pesan.press("Tab")
@@ -108,7 +109,7 @@ def test_a_long_announcement_is_heard(display, pesan, skin):
     assert changed > 0, (
         f"no pixel round the text changed with the keyboard (the text at {text.extents})")
 
-    step("the text's own keys move its caret; Orca reads the line it comes to")
+    record.step("the text's own keys move its caret; Orca reads the line it comes to")
     caret = 0
     for key in ["Down", "Next", "Down"]:
         mark = orca.mark()
@@ -123,7 +124,8 @@ def test_a_long_announcement_is_heard(display, pesan, skin):
     pesan.press("ctrl+Home")
     caret_moves(pesan, lambda t: t.caret == 0, "ctrl+Home in the text")
 
-    step("Tab gives OK the keyboard back; the page keys scroll the text there, the caret along")
+    record.step("Tab gives OK the keyboard back; the page keys scroll the text there, the caret "
+                "along")
     mark = orca.mark()
     pesan.press("Tab")
     assert orca.says("OK push button", mark), f"Orca said {orca.spoken(mark)}"
@@ -132,7 +134,8 @@ def test_a_long_announcement_is_heard(display, pesan, skin):
     text = long_text(pesan)
     assert "focused" not in text.states, "Next on OK moved the keyboard"
 
-    step("Tab again: Orca reads from where the text is scrolled to; Return dismisses the box")
+    record.step("Tab again: Orca reads from where the text is scrolled to; Return dismisses the "
+                "box")
     mark = orca.mark()
     pesan.press("Tab")
     said = read_after(orca, mark, "read only text")

@@ -6,7 +6,7 @@ inside the work area, frame and title too, its OK button on the screen, taking a
 words) or Enter (the emoji) to dismiss it; the window then comes back."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clipboard import Clipboard
 from pesan_e2e.texts import long_texts, summary
 
@@ -21,7 +21,7 @@ def display(sessions):
 PASTES = [("words", "a mebibyte of words", "click"), ("emoji", "20,000 emoji", "Return")]
 
 
-def test_long_pastes(display, pesan):
+def test_long_pastes(display, pesan, record):
     texts = long_texts(display.folder / "texts")
     display.panel_at_bottom(40)
     area = display.work_area()
@@ -30,20 +30,21 @@ def test_long_pastes(display, pesan):
         pasted, kept_path = texts[text]
         kept = kept_path.read_bytes()
 
-        step(f"the program starts at 10:00:05 and the user pastes {what} into the message field")
+        record.step(f"the program starts at 10:00:05 and the user pastes {what} into the message "
+                    "field")
         pesan.start(at="2026-06-01 10:00:05")
         window = pesan.window()
         assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
         clipboard.holds(pasted)
         pesan.press("ctrl+v")
 
-        step(f"the field keeps {summary(kept)}")
+        record.step(f"the field keeps {summary(kept)}")
         copied = clipboard.copied_from(pesan.control_place("TxtPesan").centre,
                                        display.folder / f"{text}-field.txt").read_bytes()
         assert copied == kept, f"the field kept {summary(copied)}"
 
-        step("armed at the prefilled minute, "
-             "the box lies inside the work area, frame and title too")
+        record.step("armed at the prefilled minute, "
+                    "the box lies inside the work area, frame and title too")
         pesan.click_on("TbStart")
         box = pesan.box("Announcement", 20)
         assert box, "no announcement came"
@@ -52,13 +53,13 @@ def test_long_pastes(display, pesan):
             f"the box with its frame is at {box.frame}, outside the work area {area}")
         display.snapshot(f"{text}-box")
 
-        step("the box shows the whole message, as the field kept it")
+        record.step("the box shows the whole message, as the field kept it")
         middle = box.geometry.centre
         copied = clipboard.copied_from(middle, display.folder / f"{text}-box.txt").read_bytes()
         assert copied == kept, f"the box shows {summary(copied)}"
 
-        step(f"its OK button is on the screen; "
-             f"{dismiss} dismisses the box and the window comes back")
+        record.step(f"its OK button is on the screen; "
+                    f"{dismiss} dismisses the box and the window comes back")
         button = pesan.box_button(box)
         assert button is not None, "the box shows nothing"
         assert 40 <= button.width <= 200 and 15 <= button.height <= 60, (
@@ -68,6 +69,6 @@ def test_long_pastes(display, pesan):
         assert pesan.shown(), f"{dismiss} did not dismiss the box"
         assert pesan.no_box("Announcement"), "the box is still there"
 
-        step("the close area ends the program")
+        record.step("the close area ends the program")
         pesan.click_on("Label1")
         pesan.ends_with(0)

@@ -17,7 +17,7 @@ output under the pointer; moved to the other, it is drawn there at its scale, an
 announcement and the window come back on it."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
 from pesan_e2e.geometry import Rect
@@ -37,13 +37,13 @@ def centred_in(area, window):
             <= 2 and abs(2 * place.top + place.height - (2 * area.top + area.height)) <= 2)
 
 
-def shown_whole_then_closed(pesan, window):
+def shown_whole_then_closed(record, pesan, window):
     """Back after the announcement, the whole picture shows, with Start's ring (Start has the
     keyboard); then the close area, in reach, ends the program."""
     wait_until(lambda: pesan.shows_picture(window.origin, "TbStart"), 20)
     shown = pesan.shows_picture(window.origin, "TbStart")
     assert shown, f"the screen differs from the picture: {shown.report}"
-    step("the close area, in reach, ends the program")
+    record.step("the close area, in reach, ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
@@ -80,18 +80,18 @@ COMEBACKS = {
 
 @pytest.mark.parametrize(("display", "scales", "drag", "unplugged"), COMEBACKS.values(),
                          ids=COMEBACKS.keys(), indirect=["display"])
-def test_the_window_comes_back_on_a_monitor(display, pesan, skin, scales, drag, unplugged):
+def test_the_window_comes_back_on_a_monitor(display, pesan, skin, scales, drag, unplugged, record):
     laptop, external = scales
     width, height = skin.layout()["FmPesan"].size
 
-    step("the program starts at 14:44:50 and opens centred on the laptop's monitor")
+    record.step("the program starts at 14:44:50 and opens centred on the laptop's monitor")
     pesan.start(at="2026-03-09 14:44:50",
                 env={"QT_SCREEN_SCALE_FACTORS": f"{laptop};{external}"}, dpi=BASE_DPI * laptop)
     window = pesan.window()
     assert wait_until(lambda: centred_in(LAPTOP.area, window), 5), (
         f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
 
-    step("the user drags it onto the external monitor, sets 14:45 and starts")
+    record.step("the user drags it onto the external monitor, sets 14:45 and starts")
     pesan.drag(1, skin.probe("opaque"), *drag)
     pesan.dpi = BASE_DPI * external
     assert wait_until(lambda: window.size == (width * external, height * external), 10), (
@@ -107,13 +107,13 @@ def test_the_window_comes_back_on_a_monitor(display, pesan, skin, scales, drag, 
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
     if unplugged:
-        step("the external monitor is unplugged: the screen shrinks to the laptop's")
+        record.step("the external monitor is unplugged: the screen shrinks to the laptop's")
         unplug(display, MONITORS, EXT.name)
         left, scale = LAPTOP, laptop
     else:
         left, scale = EXT, external
 
-    step(f"the announcement shows whole on the {left.name} monitor")
+    record.step(f"the announcement shows whole on the {left.name} monitor")
     box = pesan.box("Announcement", 30)
     assert box, "no announcement came at the minute"
     assert wait_until(lambda: on(left, box), 5), (
@@ -123,15 +123,17 @@ def test_the_window_comes_back_on_a_monitor(display, pesan, skin, scales, drag, 
     assert pesan.shown(), "the window did not come back after Enter"
     pesan.dpi = BASE_DPI * scale
     if unplugged:
-        step("Enter dismisses it; the window comes back whole on the laptop's monitor, centred")
+        record.step("Enter dismisses it; the window comes back whole on the laptop's monitor, "
+                    "centred")
         assert wait_until(lambda: centred_in(LAPTOP.area, window)
                           and window.size == (width * scale, height * scale), 5), (
             f"the window came back at {window.geometry}, not centred on {LAPTOP.area}")
     else:
-        step("Enter dismisses it; the window comes back where it was, on the external monitor")
+        record.step("Enter dismisses it; the window comes back where it was, on the external "
+                    "monitor")
         assert wait_until(lambda: window.geometry == placed, 5), (
             f"the window came back at {window.geometry}, not at {placed}")
-    shown_whole_then_closed(pesan, window)
+    shown_whole_then_closed(record, pesan, window)
 
 
 # (Qt's scales of the laptop's monitor and the external one, the drag onto the external one).
@@ -145,11 +147,11 @@ SCALES = {
 # pixels, which are the screen's own on neither side of the monitors' edge.
 @pytest.mark.parametrize(("scales", "drag"), SCALES.values(), ids=SCALES.keys())
 def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, display, pesan,
-                                                                   skin):
+                                                                   skin, record):
     laptop, external = scales
     width, height = skin.layout()["FmPesan"].size
 
-    step(f"the program starts on the laptop's monitor, at scale {laptop}")
+    record.step(f"the program starts on the laptop's monitor, at scale {laptop}")
     pesan.start(env={"QT_SCREEN_SCALE_FACTORS": f"{laptop};{external}"}, dpi=BASE_DPI * laptop)
     window = pesan.window()
     assert wait_until(lambda: window.size == (width * laptop, height * laptop), 5), (
@@ -158,7 +160,7 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
         f"the window opened at {window.geometry}, not centred on {LAPTOP.area}")
     wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
 
-    step(f"the user drags it onto the external monitor, at scale {external}")
+    record.step(f"the user drags it onto the external monitor, at scale {external}")
     dropped = window.origin + drag
     pesan.drag(1, skin.probe("opaque"), *drag)
     pesan.dpi = BASE_DPI * external
@@ -169,7 +171,7 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     assert max(off) <= external - 1, f"the window is at {window.origin}, not at {dropped}"
     assert on(EXT, window), f"the window is {window.geometry}, not on {EXT.area}"
 
-    step("the screen shows the picture whole there, at that scale, cut to its shape")
+    record.step("the screen shows the picture whole there, at that scale, cut to its shape")
     display.input("mousemove", 10, 10)
     wait_until(lambda: pesan.shows_picture(window.origin), 20)
     shown = pesan.shows_picture(window.origin)
@@ -177,8 +179,8 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
 
     # Kept at its corner, the window at the laptop's scale would reach back over the edge, and
     # its middle with it.
-    step(f"the user drags it back, its middle just over the edge onto the laptop's monitor: it "
-         f"is drawn wholly there, at scale {laptop}, and stays so")
+    record.step("the user drags it back, its middle just over the edge onto the laptop's monitor:"
+                f" it is drawn wholly there, at scale {laptop}, and stays so")
     grip = pesan.on_screen(skin.probe("opaque"))
     by = EXT.area.left - 20 - window.geometry.centre.x
     display.input("mousemove", grip.x, grip.y, "mousedown", 1)
@@ -199,7 +201,7 @@ def test_the_window_takes_the_scale_of_the_monitor_it_is_moved_to(scales, drag, 
     shown = pesan.shows_picture(window.origin)
     assert shown, f"the screen differs from the picture: {shown.report}"
 
-    step("the close area ends the program")
+    record.step("the close area ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
@@ -218,8 +220,8 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     clock.set("2026-03-09 14:40:00")
     width, height = skin.layout()["FmPesan"].size
 
-    step("the pointer on the first output, the program starts natively on Wayland: sway opens "
-         "it there, centred, at scale 1")
+    record.step("the pointer on the first output, the program starts natively on Wayland: sway"
+                " opens it there, centred, at scale 1")
     first = display.output("X11-1").screen
     display.input("mousemove", first.centre.x, first.centre.y)
 
@@ -236,7 +238,8 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     shown = pesan.shows_picture(window.origin)
     assert shown, f"the screen differs from the picture: {shown.report}"
 
-    step("the user moves it to the output at scale 2 (sway's binding): it is drawn there at 2")
+    record.step("the user moves it to the output at scale 2 (sway's binding): it is drawn there at "
+                "2")
     display.swaymsg("command", f"[con_id={window.id}] move container to output X11-2")
     pesan.dpi = 2 * BASE_DPI
     assert wait_until(lambda: within_output(display, "X11-2", window), 10), (
@@ -247,22 +250,22 @@ def test_sway_with_outputs_at_scales_1_and_2(sessions, tools, skin, record):
     assert shown, f"the screen differs from the picture: {shown.report}"
     moved = window.geometry
 
-    step("the user types the message, sets 14:41 and starts: the window hides")
+    record.step("the user types the message, sets 14:41 and starts: the window hides")
     pesan.arm("14:41", message="Rapat")
     assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
 
-    step("at 14:41 the announcement shows on the output at scale 2, whole")
+    record.step("at 14:41 the announcement shows on the output at scale 2, whole")
     clock.set("2026-03-09 14:40:57")
     box = pesan.box("Announcement", 20)
     assert box, "no announcement came at the minute"
     assert wait_until(lambda: within_output(display, "X11-2", box), 5), (
         f"the announcement is {box.geometry}, not on the output at scale 2")
 
-    step("Enter dismisses it; the window comes back on that output, where it was, at 2")
+    record.step("Enter dismisses it; the window comes back on that output, where it was, at 2")
     assert wait_until(lambda: box.has_focus, 10), "the announcement did not take the keyboard"
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
     window = pesan.window()
     assert wait_until(lambda: window.geometry == moved, 5), (
         f"the window came back at {window.geometry}, not at {moved}")
-    shown_whole_then_closed(pesan, window)
+    shown_whole_then_closed(record, pesan, window)

@@ -2,7 +2,7 @@
 "Info" takes the keyboard, Enter dismisses it, the window stays, and the field that was empty
 has the keyboard (what is typed next shows there); the close area ends the program with
 status 0."""
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 
 
 def refused(pesan, window, field, other):
@@ -27,24 +27,24 @@ def refused(pesan, window, field, other):
         f"what was typed after the box showed in {other} ({changed} pixels changed)")
 
 
-def test_start_with_an_empty_field_is_refused(pesan):
-    step("the program starts and takes the keyboard")
+def test_start_with_an_empty_field_is_refused(pesan, record):
+    record.step("the program starts and takes the keyboard")
     pesan.start()
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
 
-    step("with both fields empty, start asks for the message")
+    record.step("with both fields empty, start asks for the message")
     pesan.click_on("TxtWaktu")
     pesan.press("ctrl+a", "BackSpace")
     refused(pesan, window, "TxtPesan", "TxtWaktu")
 
-    step("with the message typed and the time empty, start asks for the time")
+    record.step("with the message typed and the time empty, start asks for the time")
     pesan.click_on("TxtWaktu")
     pesan.press("ctrl+a", "BackSpace")
     pesan.click_on("TxtPesan")
     refused(pesan, window, "TxtWaktu", "TxtPesan")
     assert window.skips_taskbar(), "the window has a taskbar entry"
 
-    step("the close area ends the program")
+    record.step("the close area ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)

@@ -4,7 +4,7 @@ where the server offers a visual with it; on a server without one it is cut out 
 scale factors 1 and 2."""
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 
 CASES = {
@@ -25,12 +25,12 @@ def display(sessions, case):
     return sessions.xvfb(backdrop="ff00ff", alpha_visual=alpha_visual)
 
 
-def test_shape(display, pesan, skin, case):
+def test_shape(display, pesan, skin, case, record):
     scale, alpha_visual = case
     backdrop = display.backdrop_window
     depth = 32 if alpha_visual else 24
 
-    step(f"the program starts at scale {scale} and its window opens centred")
+    record.step(f"the program starts at scale {scale} and its window opens centred")
     pesan.start(env={"QT_SCALE_FACTOR": str(scale)})
     window = pesan.window()
     width, height = skin.layout()["FmPesan"].size
@@ -41,19 +41,20 @@ def test_shape(display, pesan, skin, case):
 
     # Qt 6.4 tells AT-SPI unscaled places at a scale factor: there only the names are checked.
     where = ", where the window shows it" if scale == 1 else ""
-    step(f"a screen reader finds each control by its name{where}")
+    record.step(f"a screen reader finds each control by its name{where}")
     for control in ACCESSIBLE_NAMES:
         found = pesan.accessible(control)
         shown = pesan.layout_place(control)
         assert scale != 1 or found.extents == shown, (
             f"AT-SPI has {control} ({found.name}) at {found.extents}, the window shows it at {shown}")
 
-    step("the screen shows the picture cut to its shape")
+    record.step("the screen shows the picture cut to its shape")
     wait_until(lambda: pesan.shows_picture(window.origin), 20)  # the first paint
     shown = pesan.shows_picture(window.origin)
     assert shown, f"the screen differs from the picture: {shown.report}"
 
-    step("the pointer over a keyed-out pixel is over the backdrop, over drawn ones over the window")
+    record.step("the pointer over a keyed-out pixel is over the backdrop, over drawn ones over the "
+                "window")
     keyed, opaque, near_white = skin.probe("keyed"), skin.probe("opaque"), skin.probes["near-white"]
     expected = [(keyed, backdrop, "keyed-out"), (opaque, window, "drawn")]
     if near_white is not None:
@@ -65,7 +66,7 @@ def test_shape(display, pesan, skin, case):
 
     # The backdrop's presses are counted, so a click on a keyed-out pixel must add one and a
     # click on the drawing none (the keyed click after it proves it was handled).
-    step("a click on a keyed-out pixel reaches the backdrop, one on the drawing does not")
+    record.step("a click on a keyed-out pixel reaches the backdrop, one on the drawing does not")
     presses_log = display.folder / "presses.txt"
     display.spawn("stdbuf", "-oL", "xev", "-id", backdrop.id, "-event", "button", log=presses_log)
 

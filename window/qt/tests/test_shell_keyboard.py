@@ -6,7 +6,7 @@ gnome-shell-seat): the nested shell of the other tests goes on telling its clien
 held after that Escape, X and Wayland programs alike."""
 import pytest
 
-from pesan_e2e import check_later, shells, step, wait_until
+from pesan_e2e import shells, wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.controls import ACCESSIBLE_NAMES
 from pesan_e2e.desktops import DesktopProgram
@@ -35,11 +35,11 @@ def test_ctrl_a_after_the_switcher(sessions, tools, record):
     session.env.pop("QT_QPA_PLATFORM", None)
     session.unset.add("QT_QPA_PLATFORM")
 
-    step("a control window shows, for the switcher to list")
+    record.step("a control window shows, for the switcher to list")
     session.spawn("xmessage", "-title", CONTROL, "-geometry", "+40+40", "A window of its own")
     assert wait_until(lambda: session.visible_window(CONTROL), 20), "the control did not show"
 
-    step("the program starts by itself, through Xwayland, with the keyboard on the message")
+    record.step("the program starts by itself, through Xwayland, with the keyboard on the message")
     pesan = DesktopProgram(session, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
@@ -49,13 +49,13 @@ def test_ctrl_a_after_the_switcher(sessions, tools, record):
     assert wait_until(lambda: window.has_focus, 10), "the new window has not the keyboard"
     keyboard_on(pesan, "TxtPesan")
 
-    step("the user types the message, Tab, and a time")
+    record.step("the user types the message, Tab, and a time")
     pesan.type(MESSAGE)
     pesan.press("Tab")
     keyboard_on(pesan, "TxtWaktu")
     pesan.type("14:45")
 
-    step("Alt+Tab shows the switcher; Escape, then Alt let go, brings the keyboard back")
+    record.step("Alt+Tab shows the switcher; Escape, then Alt let go, brings the keyboard back")
     session.input("keydown", "alt", "key", "Tab")
     try:
         items = wait_until(lambda: session.eval(shells._SWITCHER), 10)
@@ -66,20 +66,22 @@ def test_ctrl_a_after_the_switcher(sessions, tools, record):
     assert wait_until(lambda: window.has_focus, 10), "the window has not the keyboard back"
     keyboard_on(pesan, "TxtWaktu")
 
-    step("Ctrl+A selects the time, 14:41 replaces it, and Return starts: the window hides")
+    record.step("Ctrl+A selects the time, 14:41 replaces it, and Return starts: the window hides")
     pesan.press("ctrl+a")
     pesan.type("14:41")
     pesan.press("Return")
     assert wait_until(lambda: window.unmapped, 10), \
         "Return did not start: Ctrl+A did not select the time, it seems"
 
-    step("at 14:41 the announcement comes, with the whole message")
+    record.step("at 14:41 the announcement comes, with the whole message")
     clock.set("2026-03-09 14:40:57")
     box = pesan.box("Announcement", 20)
     assert box, "no announcement came at 14:41"
-    check_later(wait_until(lambda: box.has_focus, 10), "the announcement has not the keyboard")
+    record.check_later(wait_until(lambda: box.has_focus, 10),
+                       "the announcement has not the keyboard")
 
     def says_the_message():
         return MESSAGE in {found.name for found in session.accessibility.objects(pesan.group)}
 
-    check_later(wait_until(says_the_message, 10), f"the announcement does not say {MESSAGE!r}")
+    record.check_later(wait_until(says_the_message, 10),
+                       f"the announcement does not say {MESSAGE!r}")

@@ -10,7 +10,7 @@ import pytest
 import test_desktops
 
 from desktop_table import DESKTOPS, MODE_NAMES, SHELL_NAMES, WINDOW_SIZE, X11_DESKTOPS
-from pesan_e2e import check_later, note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.desktops import DesktopProgram
 
@@ -54,27 +54,27 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
         session.env.pop("QT_QPA_PLATFORM", None)
         session.unset.add("QT_QPA_PLATFORM")
 
-    step(f"a control window shows, in {name}'s {', '.join(desktop.lists)}")
+    record.step(f"a control window shows, in {name}'s {', '.join(desktop.lists)}")
     session.spawn("xmessage", "-title", CONTROL, "-geometry", "+40+40", "A window of its own")
     assert wait_until(lambda: session.visible_window(CONTROL), 20), "the control did not show"
 
     way = (
         "by itself" if desktop.chosen else f"with QT_QPA_PLATFORM={session.env['QT_QPA_PLATFORM']}"
     )
-    step(f"the program starts {way}: on {MODE_NAMES[desktop.mode]}, scale {scale}")
+    record.step(f"the program starts {way}: on {MODE_NAMES[desktop.mode]}, scale {scale}")
     pesan = DesktopProgram(session, tools.program)
     clock = FakedClock(record.folder)
     clock.set("2026-03-09 14:40:00")
     pesan.start(faked_clock=clock)
     window = pesan.window()
     through_x11 = bool(session.x11.visible_window(pesan.title))
-    check_later(
+    record.check_later(
         through_x11 == (desktop.mode != "wayland"),
         f"the program runs {'through Xwayland' if through_x11 else 'natively'}, not as the"
         " table says",
     )
     size = tuple(n * scale for n in WINDOW_SIZE)
-    check_later(
+    record.check_later(
         wait_until(lambda: window.size == size, 10),
         f"the window is {window.size}, not {size[0]} x {size[1]}",
     )
@@ -83,15 +83,15 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
     # telling its clients that Alt is held once its switcher is left with Escape, and a Ctrl+A
     # after it is a Ctrl+Alt+A. On a session's own seat it lets Alt go
     # (test_shell_keyboard.py).
-    step("the user types the message and the time")
-    test_desktops.click_into(pesan, "TxtPesan")
+    record.step("the user types the message and the time")
+    test_desktops.click_into(record, pesan, "TxtPesan")
     pesan.type("Rapat jam tiga")
-    test_desktops.click_into(pesan, "TxtWaktu")
+    test_desktops.click_into(record, pesan, "TxtWaktu")
     pesan.press("ctrl+a")
     pesan.type("14:41")
 
     listed = desktop.in_shell_lists
-    step(
+    record.step(
         f"{name} {'lists' if listed else 'leaves out'} the window in its "
         f"{', '.join(desktop.lists)}"
     )
@@ -103,54 +103,58 @@ def test_shell_lists(desktop, scale, sessions, tools, record):
         )
 
     seen = entries(session, settled)
-    note(f"{name}'s lists: {seen}")
+    record.note(f"{name}'s lists: {seen}")
     for shown in desktop.lists:
         titles = seen.get(shown, [])
         assert CONTROL in titles, f"the control window is not in the {shown}: {titles}"
-        check_later(
+        record.check_later(
             (pesan.title in titles) == listed,
             f"the window is {'not ' if listed else ''}in the {shown}: {titles} (update the table)",
         )
 
     if desktop.placed == "centred":
-        step("it opened centred")
-        check_later(
+        record.step("it opened centred")
+        record.check_later(
             wait_until(lambda: session.is_centred(window), 5),
             f"the window is at {window.origin}, not centred in {session.work_area()}",
         )
     else:
-        step(f"it opened where {name} puts a new window")
-        note(f"{name} put it at {window.origin}")
-        check_later(not session.is_centred(window), f"{name} centres it now (update the table)")
+        record.step(f"it opened where {name} puts a new window")
+        record.note(f"{name} put it at {window.origin}")
+        record.check_later(not session.is_centred(window),
+                           f"{name} centres it now (update the table)")
 
-    step("armed, the window hides; at the minute the announcement comes in front with the keys")
+    record.step("armed, the window hides; at the minute the announcement comes in front with the "
+                "keys")
     pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped, 10), "start did not hide the window"
     clock.set("2026-03-09 14:40:57")
     box = pesan.box("Announcement", 20)
     assert box, "no announcement came at the minute"
-    check_later(wait_until(lambda: box.has_focus, 10), "the announcement has not the keyboard")
-    check_later(wait_until(lambda: box.frontmost, 10), "the announcement is not in front")
+    record.check_later(wait_until(lambda: box.has_focus, 10),
+                       "the announcement has not the keyboard")
+    record.check_later(wait_until(lambda: box.frontmost, 10), "the announcement is not in front")
 
-    step(f"the announcement has its own entries in the {', '.join(desktop.lists)}, on purpose")
+    record.step(f"the announcement has its own entries in the {', '.join(desktop.lists)}, on "
+                "purpose")
 
     def box_listed(lists):
         return all("Announcement" in lists.get(shown, ()) for shown in desktop.lists)
 
     seen = entries(session, box_listed)
-    check_later(box_listed(seen), f"the announcement is not in every list: {seen}")
+    record.check_later(box_listed(seen), f"the announcement is not in every list: {seen}")
 
-    step("Enter dismisses it, the window comes back in front with the keyboard; the close area ends"
-         " the program")
+    record.step("Enter dismisses it, the window comes back in front with the keyboard; the close"
+                " area ends the program")
     pesan.press("Return")
     assert pesan.shown(10), "the window did not come back after Enter"
     window = pesan.window()
     assert wait_until(lambda: window.has_focus, 20), "the window came back without the keyboard"
     if desktop.mode != "x11":
         # On X alone the panel's own window stays above every other.
-        check_later(
+        record.check_later(
             wait_until(lambda: window.frontmost, 10), "the window came back beneath another"
         )
-    note(f"{name} brought it back at {window.origin}")
+    record.note(f"{name} brought it back at {window.origin}")
     pesan.click_on("Label1")
     pesan.ends_with(0)

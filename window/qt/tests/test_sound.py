@@ -7,7 +7,7 @@ from typing import NamedTuple, Optional
 
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clock import FakedClock
 from pesan_e2e.sound import SoundServer, write_sound_settings, write_theme
 
@@ -51,7 +51,7 @@ def until_quiet(recording, seconds=2.0):
 
 
 @pytest.mark.parametrize("name", CASES)
-def test_the_announcement_is_heard(display, pesan, name):
+def test_the_announcement_is_heard(display, pesan, name, record):
     case = CASES[name]
     server = SoundServer(display)
     home = display.folder / "home"
@@ -71,7 +71,7 @@ def test_the_announcement_is_heard(display, pesan, name):
     clock = FakedClock(display.folder)
     clock.set("2026-03-09 14:30:00")
 
-    step("the program starts; start with no message is refused with the Info box")
+    record.step("the program starts; start with no message is refused with the Info box")
     pesan.start(env=env, faked_clock=clock)
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
@@ -82,7 +82,7 @@ def test_the_announcement_is_heard(display, pesan, name):
     pesan.dismiss(info)
     assert wait_until(lambda: pesan.no_box("Info")), "Enter did not dismiss the Info box"
 
-    step("the user arms 14:45 with a message; the window hides, and nothing has sounded")
+    record.step("the user arms 14:45 with a message; the window hides, and nothing has sounded")
     pesan.arm("14:45", "Rapat")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
     assert recording.covers(0.2), "the recording stopped"
@@ -90,7 +90,7 @@ def test_the_announcement_is_heard(display, pesan, name):
         f"sound reached the sound server before the announcement: {recording.sounding():.2f} s"
         f" of it loud, in {recording.sounds()} (start, length)")
 
-    step("at 14:45 the announcement shows")
+    record.step("at 14:45 the announcement shows")
     clock.set("2026-03-09 14:44:59")
     box = pesan.box("Announcement")
     assert box, "no announcement came at 14:45"
@@ -98,14 +98,14 @@ def test_the_announcement_is_heard(display, pesan, name):
     if case.heard is None:
         # A sound is heard within a tenth of a second of its box: a second of silence with the
         # box up is none at all.
-        step("and for a second nothing reaches the sound server")
+        record.step("and for a second nothing reaches the sound server")
         assert recording.covers(1.0), "the recording stopped"
         assert recording.silent(), (
             f"the announcement played sound: {recording.sounding():.2f} s of it loud, in "
             f"{recording.sounds()} (start, length)")
     else:
-        step("and a sound reaches the sound server, once" +
-             ("" if case.heard is ANY else f": the theme's tone of {case.heard} Hz"))
+        record.step("and a sound reaches the sound server, once" +
+                    ("" if case.heard is ANY else f": the theme's tone of {case.heard} Hz"))
         assert wait_until(lambda: recording.sounding() >= 0.5, 30), (
             f"the announcement played {recording.sounding():.2f} s of sound")
         sounds = until_quiet(recording)
@@ -115,7 +115,7 @@ def test_the_announcement_is_heard(display, pesan, name):
             assert abs(pitch - case.heard) < 0.05 * case.heard, (
                 f"the sound heard is at {pitch:.0f} Hz, not the theme's {case.heard} Hz")
 
-    step("dismissed, the window comes back; the close area ends the program")
+    record.step("dismissed, the window comes back; the close area ends the program")
     assert wait_until(lambda: box.has_focus), "the announcement did not take the keyboard"
     pesan.dismiss(box)
     assert pesan.shown(), "the window did not come back after the announcement"

@@ -6,8 +6,6 @@ import subprocess
 
 import pytest
 
-from pesan_e2e import step
-
 pytestmark = pytest.mark.ctest(timeout=60)
 
 
@@ -25,9 +23,9 @@ def functions():
 
 
 @pytest.mark.parametrize("function", functions())
-def test_widget(sessions, function):
+def test_widget(sessions, function, record):
     session = sessions.xvfb(accessible=False)
-    step(f"{widget_test().name} {function} runs on a virtual X server")
+    record.step(f"{widget_test().name} {function} runs on a virtual X server")
     done = subprocess.run([widget_test(), function], env=session.environment(),
                           capture_output=True, text=True)
     print(done.stdout, done.stderr)

@@ -3,35 +3,35 @@ debug log) speaks it by the title its picture draws, "Alarm Pesan", as a frame, 
 caption, "Form1", when the program starts, and again when the window comes back after a box."""
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.controls import WINDOW_NAME
 from pesan_e2e.screen_reader import Orca
 
 pytestmark = pytest.mark.ctest(timeout=120)
 
 
-def heard_by_name(orca, since, when):
+def heard_by_name(record, orca, since, when):
     """Orca speaks the window by its name, as a window (AT-SPI's "frame"), and not its caption."""
     said = orca.says(WINDOW_NAME, since)
     assert said, f"{when}, Orca did not speak {WINDOW_NAME!r}: it said {orca.spoken(since)}"
     assert said.startswith(f"{WINDOW_NAME} frame"), f"{when}, Orca said {said!r}"
     caption = [text for text in orca.spoken(since) if "Form1" in text]
     assert not caption, f"{when}, Orca spoke the caption: {caption}"
-    note(f"{when}, Orca said {orca.spoken(since)}")
+    record.note(f"{when}, Orca said {orca.spoken(since)}")
 
 
 @pytest.mark.private_namespaces
-def test_the_window_is_heard_by_its_drawn_title(display, pesan):
-    step("Orca runs; the program starts and takes the keyboard")
+def test_the_window_is_heard_by_its_drawn_title(display, pesan, record):
+    record.step("Orca runs; the program starts and takes the keyboard")
     orca = Orca(display)
     started = orca.mark()
     pesan.start()
     window = pesan.window()
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
-    step(f"Orca speaks the window as {WINDOW_NAME!r}")
-    heard_by_name(orca, started, "at the start")
+    record.step(f"Orca speaks the window as {WINDOW_NAME!r}")
+    heard_by_name(record, orca, started, "at the start")
 
-    step("Return with the message empty is refused with an Info box; Return dismisses it")
+    record.step("Return with the message empty is refused with an Info box; Return dismisses it")
     refused = orca.mark()
     pesan.press("Return")
     box = pesan.box("Info", 10)
@@ -41,5 +41,5 @@ def test_the_window_is_heard_by_its_drawn_title(display, pesan):
     pesan.dismiss(box)
     assert wait_until(lambda: pesan.no_box("Info")), "the Info box is still there"
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard back"
-    step(f"the window comes back: Orca speaks it as {WINDOW_NAME!r} again")
-    heard_by_name(orca, back, "after the box")
+    record.step(f"the window comes back: Orca speaks it as {WINDOW_NAME!r} again")
+    heard_by_name(record, orca, back, "after the box")

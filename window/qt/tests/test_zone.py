@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clipboard import Clipboard
 from pesan_e2e.clock import on_time
 from pesan_e2e.processes import elapsed_ms
@@ -25,8 +25,8 @@ def display(sessions):
     return started
 
 
-def test_the_zone_changes_while_armed(display, pesan):
-    step("the program starts at 10:00:48 UTC in UTC, its time field showing 10:00")
+def test_the_zone_changes_while_armed(display, pesan, record):
+    record.step("the program starts at 10:00:48 UTC in UTC, its time field showing 10:00")
     started = time.time_ns()
     pesan.start(at="2026-06-01 10:00:48", in_zone="Etc/UTC")
     window = pesan.window()
@@ -36,29 +36,29 @@ def test_the_zone_changes_while_armed(display, pesan):
                                                display.folder / "copied.txt").read_text()
     assert prefilled == "10:00", f"the time field shows {prefilled!r}, not 10:00"
 
-    step("the user sets 19:01 and starts, still in UTC")
+    record.step("the user sets 19:01 and starts, still in UTC")
     # The field's text is selected: typing replaces it.
     pesan.type("19:01")
     pesan.click_on("TbStart")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
-    step("the system's zone becomes Tokyo's before 10:01 UTC")
+    record.step("the system's zone becomes Tokyo's before 10:01 UTC")
     pesan.zone_becomes("Asia/Tokyo")
     changed_after = elapsed_ms(started)
-    note(f"the zone changed {changed_after} ms after the start")
+    record.note(f"the zone changed {changed_after} ms after the start")
     # The first reading of 10:01 looks at the zone; a later change is seen only at 10:02.
     assert changed_after < 11000, (
         f"the zone changed {changed_after} ms after the start, too near 10:01 to test")
     assert pesan.no_box("Announcement"), "the announcement came before its minute"
 
-    step("at 19:01 in Tokyo, 10:01 UTC, the announcement comes")
+    record.step("at 19:01 in Tokyo, 10:01 UTC, the announcement comes")
     box = pesan.box("Announcement", 20)
     assert box, ("no announcement at 19:01 in Tokyo (10:01 UTC): "
                  "the program kept the zone it started in")
     late_by = elapsed_ms(started) - 12000
     assert on_time(late_by), f"the announcement came {late_by:+d} ms from 19:01 in Tokyo"
 
-    step("Enter dismisses it, the window comes back, and the close area ends the program")
+    record.step("Enter dismisses it, the window comes back, and the close area ends the program")
     pesan.dismiss(box)
     assert pesan.shown(), "the window did not come back after Enter"
     pesan.click_on("Label1")

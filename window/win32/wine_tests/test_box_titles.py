@@ -6,7 +6,7 @@ import time
 import pytest
 import Xlib.X
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 
 pytestmark = pytest.mark.ctest(timeout=300)
 
@@ -50,15 +50,15 @@ def whole_title_ink(x11, title):
         x11.display.flush()
 
 
-def title_shows_whole(pesan, title):
+def title_shows_whole(record, pesan, title):
     box = pesan.box(title, 60)
     assert box, f"no box titled {title} came"
     assert wait_until(lambda: box.has_focus and box.frame != box.geometry), \
         f"the box {title} is not framed and active"
     x11 = pesan.session.x11
     shown, whole = title_ink(x11, box), whole_title_ink(x11, title)
-    note(f"the box {title}, {box.frame.width} pixels wide, shows {shown} pixels of its title's"
-         f" letters; a wide window of that title {whole}")
+    record.note(f"the box {title}, {box.frame.width} pixels wide, shows {shown} pixels of its"
+                f" title's letters; a wide window of that title {whole}")
     assert whole > 20, "openbox drew no near-white title letters: not its default theme"
     assert abs(shown - whole) <= whole // 10, \
         f"the box titled {title} shows {shown} pixels of letters in its title bar, not {whole}"
@@ -71,17 +71,17 @@ def title_shows_whole(pesan, title):
     assert pesan.shown(), f"the window is not shown after the box {title}"
 
 
-def test_short_boxes_show_their_whole_titles(pesan):
-    step("start with an empty message: the Info box shows its whole title")
+def test_short_boxes_show_their_whole_titles(pesan, record):
+    record.step("start with an empty message: the Info box shows its whole title")
     pesan.start().window(60)
     pesan.click_on("TbStart")
-    title_shows_whole(pesan, "Info")
+    title_shows_whole(record, pesan, "Info")
 
-    step("a short message announced: the Announcement box shows its whole title")
+    record.step("a short message announced: the Announcement box shows its whole title")
     assert wait_until(lambda: time.localtime().tm_sec < 50), "the clock stayed late in the minute"
     pesan.arm(time.strftime("%H:%M"), "Rapat")
-    title_shows_whole(pesan, "Announcement")
+    title_shows_whole(record, pesan, "Announcement")
 
-    step("the face ends the program")
+    record.step("the face ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)

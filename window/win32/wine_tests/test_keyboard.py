@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 
 pytestmark = pytest.mark.ctest(timeout=400)
 
@@ -53,38 +53,38 @@ def announced_and_dismissed(pesan, window, by):
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard back"
 
 
-def test_road_of_one_alarm_by_keys(pesan):
+def test_road_of_one_alarm_by_keys(pesan, record):
     for attempt in (1, 2, 3):
-        step("the program starts, early in a minute; no area shows a ring")
+        record.step("the program starts, early in a minute; no area shows a ring")
         window, minute = started(pesan)
         ring_on(pesan, None)
 
-        step("the user types the message and Tabs past the prefilled time to start")
+        record.step("the user types the message and Tabs past the prefilled time to start")
         pesan.type("Rapat")
         pesan.press("Tab")
         pesan.press("Tab")
         ring_on(pesan, "TbStart")
-        step("Tab goes on to the face, Shift+Tab back to start")
+        record.step("Tab goes on to the face, Shift+Tab back to start")
         pesan.press("Tab")
         ring_on(pesan, "Label1")
         pesan.press("shift+Tab")
         ring_on(pesan, "TbStart")
 
-        step("space on start arms the alarm for the minute prefilled, and the window hides")
+        record.step("space on start arms the alarm for the minute prefilled, and the window hides")
         pesan.press("space")
         assert wait_until(lambda: window.unmapped), "space on start did not hide the window"
         if minute_now() == minute:
             break
         assert attempt < 3, "the clock turned to the next minute during every attempt"
-        note(f"the clock turned to the next minute during attempt {attempt}; starting again")
+        record.note(f"the clock turned to the next minute during attempt {attempt}; starting again")
         pesan.stop()
 
-    step("the announcement comes at once; Return dismisses it; the keyboard is on start")
+    record.step("the announcement comes at once; Return dismisses it; the keyboard is on start")
     announced_and_dismissed(pesan, window, "Return")
     pesan.first_paint(ring="TbStart")
     ring_on(pesan, "TbStart")
 
-    step("Tab to the face; Return ends the program with status 0")
+    record.step("Tab to the face; Return ends the program with status 0")
     pesan.press("Tab")
     ring_on(pesan, "Label1")
     pesan.press("Return")
@@ -92,11 +92,11 @@ def test_road_of_one_alarm_by_keys(pesan):
 
 
 @pytest.mark.parametrize("state", ["at the start", "after a refusal", "after the announcement"])
-def test_alt_f4_ends_the_program(pesan, state):
-    step("the program starts, early in a minute")
+def test_alt_f4_ends_the_program(pesan, state, record):
+    record.step("the program starts, early in a minute")
     window, minute = started(pesan)
     if state == "after a refusal":
-        step("Return in the empty message field is refused; Alt+F4 dismisses only the box")
+        record.step("Return in the empty message field is refused; Alt+F4 dismisses only the box")
         pesan.press("Return")
         box = pesan.box("Info", 20)
         assert box, "no Info box came"
@@ -106,7 +106,8 @@ def test_alt_f4_ends_the_program(pesan, state):
         assert pesan.running, "Alt+F4 on the Info box ended the program"
         assert wait_until(lambda: window.has_focus), "the window did not take the keyboard back"
     elif state == "after the announcement":
-        step("Return in the message field arms the prefilled minute; Alt+F4 dismisses the box")
+        record.step("Return in the message field arms the prefilled minute; Alt+F4 dismisses the "
+                    "box")
         pesan.type("Rapat")
         pesan.press("Return")
         if minute_now() != minute:
@@ -115,6 +116,6 @@ def test_alt_f4_ends_the_program(pesan, state):
         assert pesan.running, "Alt+F4 on the announcement ended the program"
         ring_on(pesan, "TbStart")
 
-    step(f"{state}, Alt+F4 on the window ends the program with status 0")
+    record.step(f"{state}, Alt+F4 on the window ends the program with status 0")
     pesan.press("alt+F4")
     pesan.ends_with(0)

@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from pesan_e2e import step, wait_until
+from pesan_e2e import wait_until
 
 pytestmark = pytest.mark.ctest(timeout=400)
 
@@ -21,17 +21,17 @@ def pesan(request, sessions, windows_program):
     return windows_program(sessions.xorg(wm=request.param, backdrop="ff00ff", accessible=False))
 
 
-def on_the_second_monitor(pesan):
+def on_the_second_monitor(record, pesan):
     """Started on the primary monitor, the window dragged by its picture into the middle of the
     second one."""
     session, skin = pesan.session, pesan.skin
-    step("the program starts, on the primary monitor")
+    record.step("the program starts, on the primary monitor")
     window = pesan.start().window(60)
     pesan.first_paint()
     assert window.geometry.within(session.places[PRIMARY]), \
         f"the window opened at {window.geometry}, not on {PRIMARY}"
 
-    step(f"the user drags it onto {SECOND}")
+    record.step(f"the user drags it onto {SECOND}")
     second = session.places[SECOND]
     width, height = window.size
     target = second.centre - (width // 2, height // 2)
@@ -69,48 +69,48 @@ def box_whole_on_the_primary(pesan, title, seconds=20):
     assert wait_until(lambda: pesan.no_box(title)), f"a click on OK at {ok} left the box {title}"
 
 
-def test_a_monitor_switched_off_while_armed(pesan):
-    window = on_the_second_monitor(pesan)
+def test_a_monitor_switched_off_while_armed(pesan, record):
+    window = on_the_second_monitor(record, pesan)
 
-    step("armed for the next minute, the window hides")
+    record.step("armed for the next minute, the window hides")
     # Switched off well before the minute comes, at most two minutes away.
     ahead = 60 if time.localtime().tm_sec < 50 else 120
     pesan.arm(time.strftime("%H:%M", time.localtime(time.time() + ahead)),
               message="Rapat di ruang dua")
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
-    step(f"{SECOND} is switched off while the alarm is armed")
+    record.step(f"{SECOND} is switched off while the alarm is armed")
     pesan.session.switch_off(SECOND)
     assert pesan.no_box("Announcement"), "the announcement came before the monitor went"
 
-    step(f"the announcement comes whole on {PRIMARY}, and a click on OK dismisses it")
+    record.step(f"the announcement comes whole on {PRIMARY}, and a click on OK dismisses it")
     box_whole_on_the_primary(pesan, "Announcement", ahead + 10)
 
-    step(f"the window comes back whole on {PRIMARY}")
+    record.step(f"the window comes back whole on {PRIMARY}")
     whole_on_the_primary(pesan, window, "after the announcement")
 
-    step("the face ends the program")
+    record.step("the face ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
 
-def test_a_monitor_switched_off_while_a_box_shows(pesan):
-    window = on_the_second_monitor(pesan)
+def test_a_monitor_switched_off_while_a_box_shows(pesan, record):
+    window = on_the_second_monitor(record, pesan)
     second = pesan.session.places[SECOND]
 
-    step(f"start with an empty message: the Info box shows over the window on {SECOND}")
+    record.step(f"start with an empty message: the Info box shows over the window on {SECOND}")
     pesan.click_on("TbStart")
     box = pesan.box("Info", 20)
     assert box, "no box titled Info"
     assert wait_until(lambda: box.frame.within(second)), \
         f"the box Info lies at {box.frame}, not on {SECOND}"
 
-    step(f"{SECOND} is switched off: the box comes whole onto {PRIMARY}, and a click on OK "
-         "closes it")
+    record.step(f"{SECOND} is switched off: the box comes whole onto {PRIMARY}, and a click on OK "
+                "closes it")
     pesan.session.switch_off(SECOND)
     box_whole_on_the_primary(pesan, "Info")
 
-    step(f"the window, shown on {SECOND} when it went, is whole on {PRIMARY}")
+    record.step(f"the window, shown on {SECOND} when it went, is whole on {PRIMARY}")
     primary = pesan.session.places[PRIMARY]
     assert wait_until(lambda: pesan.shown(0) and window.geometry.within(primary)), \
         f"the window is at {window.geometry}, not shown on {PRIMARY} {primary}"
@@ -118,6 +118,6 @@ def test_a_monitor_switched_off_while_a_box_shows(pesan):
     seen = pesan.shows_picture()
     assert seen, f"the screen differs from the picture: {seen.report}"
 
-    step("the face ends the program")
+    record.step("the face ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)

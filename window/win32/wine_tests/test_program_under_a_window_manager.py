@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 from pesan_e2e.clipboard import Clipboard
 from pesan_e2e.texts import long_texts, summary
 
@@ -45,7 +45,7 @@ def box_dismissed_with_enter(pesan, title):
         f"after the box {title} the keyboard is with {keys_at(pesan)}, not with the window {window}"
 
 
-def pasted(pesan, clipboard, text, paths):
+def pasted(record, pesan, clipboard, text, paths):
     """A paste of the text over the message field keeps what a field keeps of it. Wine takes
     the clipboard over from X a moment after another program has changed it: a paste before
     that finds nothing, and the user pastes again."""
@@ -61,7 +61,8 @@ def pasted(pesan, clipboard, text, paths):
         pesan.press("ctrl+v")
         # Wine lays 32,767 units out anew in a second or two.
         if not wait_until(lambda: pesan.changes(look, pesan.field_look("TxtPesan", "now")) > 50, 10):
-            note("ctrl+v did not change the field: Wine had not taken the clipboard over yet")
+            record.note("ctrl+v did not change the field: Wine had not taken the clipboard over "
+                        "yet")
             continue
         copied = clipboard.copied_from(field, pesan.session.folder / f"{text}-field.txt").read_bytes()
         if copied == kept:
@@ -69,23 +70,24 @@ def pasted(pesan, clipboard, text, paths):
         # After Wine has handed a long text of its own to another program, its next take-over
         # of a long X clipboard gives the text an earlier X program offered; only a new copy
         # mends it, as a user would make.
-        note(f"Wine pasted stale text, {summary(copied)}, not the clipboard's; copying again")
+        record.note(f"Wine pasted stale text, {summary(copied)}, not the clipboard's; copying "
+                    "again")
     pytest.fail("three pastes did not give the clipboard's text"
                 + (f"; the last kept {summary(copied)}" if copied is not None else ""))
 
 
-def test_the_keyboard_the_boxes_and_long_pastes(pesan):
+def test_the_keyboard_the_boxes_and_long_pastes(pesan, record):
     session = pesan.session
     texts = long_texts(session.folder / "texts")
     clipboard = Clipboard(session)
 
-    step("the program starts with the keyboard")
+    record.step("the program starts with the keyboard")
     window = pesan.start().window(60)
     assert wait_until(lambda: window.has_focus), \
         f"the window did not take the keyboard: {keys_at(pesan)} has it"
     assert window.skips_taskbar(pager=False), f"the window asks for a taskbar button: {window.state}"
 
-    step("start with an empty message: the Info box, then typing reaches the message field")
+    record.step("start with an empty message: the Info box, then typing reaches the message field")
     pesan.click_on("TbStart")
     box_dismissed_with_enter(pesan, "Info")
     ink = pesan.field_ink("TxtPesan")
@@ -93,7 +95,8 @@ def test_the_keyboard_the_boxes_and_long_pastes(pesan):
     assert wait_until(lambda: pesan.field_ink("TxtPesan") > ink + 60), \
         "typing after the box does not reach the message field"
 
-    step("start with an empty time while the message has the focus: typing then reaches the time field")
+    record.step("start with an empty time while the message has the focus: typing then reaches the "
+                "time field")
     pesan.click_on("TxtWaktu")
     pesan.press("ctrl+a", "BackSpace", "Tab")
     time_ink = pesan.field_ink("TxtWaktu")
@@ -109,20 +112,23 @@ def test_the_keyboard_the_boxes_and_long_pastes(pesan):
     assert copied == b"Rapat pagi", f"the message field holds {copied!r}"
 
     for text, what in PASTES:
-        step(f"a paste of {what} into the message field keeps {summary(texts[text][1].read_bytes())}")
-        pasted(pesan, clipboard, text, texts[text])
+        record.step(f"a paste of {what} into the message field keeps "
+                    f"{summary(texts[text][1].read_bytes())}")
+        pasted(record, pesan, clipboard, text, texts[text])
 
-    step("armed at this minute, the announcement of the kept words comes and Enter dismisses it")
+    record.step("armed at this minute, the announcement of the kept words comes and Enter "
+                "dismisses it")
     assert wait_until(not_late_in_minute), "the clock stayed late in the minute"
     pesan.arm(time.strftime("%H:%M"))
     box = pesan.box("Announcement", 60)
     assert box, "no announcement came"
     frame = box.frame
-    note(f"the box for 32,767 units of words: {frame}, with its frame, on the 800 x 600 screen")
+    record.note(f"the box for 32,767 units of words: {frame}, with its frame, on the 800 x 600 "
+                "screen")
     assert frame.left >= 0 and frame.top >= 0 and frame.left + frame.width <= 800 \
         and frame.top + frame.height <= 600, f"the box lies at {frame}, beyond the screen"
     box_dismissed_with_enter(pesan, "Announcement")
 
-    step("the face ends the program")
+    record.step("the face ends the program")
     pesan.click_on("Label1")
     pesan.ends_with(0)

@@ -6,7 +6,7 @@ import time
 
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 
 pytestmark = pytest.mark.ctest(timeout=300)
 
@@ -19,23 +19,24 @@ def early_in_minute():
     return time.localtime().tm_sec < 40
 
 
-def up_to_start(session, pesan):
+def up_to_start(record, session, pesan):
     """The road up to the click on start, which comes in the minute the time field was
     prefilled with, for the announcement to come at once. Returns that minute, and where the
     window was left."""
     skin = pesan.skin
-    step("the program starts, early in a minute")
+    record.step("the program starts, early in a minute")
     assert wait_until(early_in_minute, 25), "the clock stayed late in the minute"
     started_in = minute_now()
     window = pesan.start().window(60)
 
-    step("the window opens centred, at its size, and asks for no taskbar button")
+    record.step("the window opens centred, at its size, and asks for no taskbar button")
     assert session.is_centred(window), f"the window is at {window.origin}, not centred"
     laid_out = skin.layout()["FmPesan"].size
     assert window.size == laid_out, f"the window is {window.size}, not {laid_out}"
     assert window.skips_taskbar(pager=False), f"the window asks for a taskbar button: {window.state}"
 
-    step("the drawing shows and takes the pointer; its white shows the backdrop and lets it through")
+    record.step("the drawing shows and takes the pointer; its white shows the backdrop and lets it "
+                "through")
     pesan.first_paint()
     seen = pesan.shows_picture()
     assert seen, f"the screen differs from the picture: {seen.report}"
@@ -44,7 +45,7 @@ def up_to_start(session, pesan):
     assert pesan.window_under(keyed) == session.backdrop_window, \
         f"the white at {keyed} does not let the pointer through to the backdrop"
 
-    step("the time field shows the prefilled time, and typing reaches the message field")
+    record.step("the time field shows the prefilled time, and typing reaches the message field")
     pesan.point_at("TxtPesan")
     ink = pesan.field_ink("TxtWaktu")
     assert ink >= 40, f"the time field shows no prefilled time ({ink} pixels of text)"
@@ -58,7 +59,7 @@ def up_to_start(session, pesan):
 
     # Wine handles the presses in turn: the second drag moves the window from where the first
     # left it.
-    step("a drag on a field leaves the window in place, one on the picture moves it")
+    record.step("a drag on a field leaves the window in place, one on the picture moves it")
     placed = window.origin + (60, 40)
     pesan.drag(1, skin.layout()["TxtWaktu"].centre, 60, 40, moves=False)
     pesan.drag(1, opaque, 60, 40)
@@ -66,29 +67,29 @@ def up_to_start(session, pesan):
     assert wait_until(lambda: window.origin == placed, 5), \
         f"the window is at {window.origin}, not {placed}: the drag on the field moved it"
 
-    step("start with the prefilled minute")
+    record.step("start with the prefilled minute")
     pesan.click_on("TbStart")
     return started_in, placed
 
 
-def test_the_alarm_at_once_and_the_way_back(sessions, windows_program):
+def test_the_alarm_at_once_and_the_way_back(sessions, windows_program, record):
     session = sessions.xvfb(backdrop="ff00ff", accessible=False)
     pesan = windows_program(session)
     for attempt in range(1, 4):
-        started_in, placed = up_to_start(session, pesan)
+        started_in, placed = up_to_start(record, session, pesan)
         if minute_now() == started_in:
             break
         assert attempt < 3, "the clock turned to the next minute during every attempt"
-        note(f"the clock turned to the next minute during attempt {attempt}; starting again")
+        record.note(f"the clock turned to the next minute during attempt {attempt}; starting again")
         pesan.stop()
     window = pesan.window()
 
-    step("the window hides and the announcement comes at once")
+    record.step("the window hides and the announcement comes at once")
     box = wait_until(lambda: pesan.no_box("Form1") and pesan.box("Announcement", 0))
     assert box, "no box titled Announcement while the window is hidden"
 
-    step("Enter dismisses it, and the window comes back where it was, drawn as before, the "
-         "keyboard on start")
+    record.step("Enter dismisses it, and the window comes back where it was, drawn as before, the "
+                "keyboard on start")
     pesan.rest_pointer_on(box)
     pesan.dismiss(box)
     assert wait_until(lambda: pesan.no_box("Announcement") and pesan.shown(0)), \
@@ -98,12 +99,12 @@ def test_the_alarm_at_once_and_the_way_back(sessions, windows_program):
     seen = pesan.shows_picture(ring="TbStart")
     assert seen, f"the screen differs from the picture: {seen.report}"
 
-    step("the disabled fields still show the armed texts")
+    record.step("the disabled fields still show the armed texts")
     ink = pesan.field_ink("TxtPesan")
     assert ink >= 60, f"the disabled message field shows no text ({ink} pixels of text)"
     ink = pesan.field_ink("TxtWaktu")
     assert ink >= 40, f"the disabled time field shows no text ({ink} pixels of text)"
 
-    step("the close area ends the program with status 0")
+    record.step("the close area ends the program with status 0")
     pesan.click_on("Label1")
     pesan.ends_with(0)

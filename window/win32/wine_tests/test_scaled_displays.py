@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from pesan_e2e import note, step, wait_until
+from pesan_e2e import wait_until
 
 pytestmark = pytest.mark.ctest(timeout=400)
 
@@ -22,7 +22,7 @@ def not_late_in_minute():
     return time.localtime().tm_sec < 55
 
 
-def fields_hold_after(pesan, how, field):
+def fields_hold_after(record, pesan, how, field):
     """The screen shows the picture, no field shows the backdrop, and the lightest pixel of
     the field's first letter, selected, is over the window."""
     pesan.first_paint(5)
@@ -36,7 +36,7 @@ def fields_hold_after(pesan, how, field):
     assert under == window.id, \
         f"after {how}, the pointer on the lightest pixel of {field} ({colour} at {point}) " \
         f"reaches 0x{under:x}, not the window {window}"
-    note(f"{how}: the lightest pixel of {field} is {colour}, at {point}")
+    record.note(f"{how}: the lightest pixel of {field} is {colour}, at {point}")
 
 
 @pytest.fixture
@@ -45,15 +45,16 @@ def pesan(sessions, windows_program):
 
 
 @pytest.mark.parametrize("dpi", DPIS)
-def test_scaled_display(pesan, dpi):
+def test_scaled_display(pesan, dpi, record):
     session, skin = pesan.session, pesan.skin
-    step(f"at {dpi} dpi the program starts, its window as large as the layout at {dpi} dpi")
+    record.step(f"at {dpi} dpi the program starts, its window as large as the layout at {dpi} dpi")
     pesan.set_dpi(dpi)
     window = pesan.start().window(60)
     laid_out = skin.layout(dpi)["FmPesan"].size
     assert window.size == laid_out, f"the window is {window.size}, not {laid_out}"
 
-    step(f"at {dpi} dpi the picture is drawn at the controls' scale, the fields over their slots")
+    record.step(f"at {dpi} dpi the picture is drawn at the controls' scale, the fields over their "
+                "slots")
     pesan.first_paint()
     seen = pesan.shows_picture()
     assert seen, f"the screen differs from the picture: {seen.report}"
@@ -62,7 +63,8 @@ def test_scaled_display(pesan, dpi):
     ink, height = pesan.field_ink("TxtPesan"), skin.layout(dpi)["TxtPesan"].height
     assert ink <= height, f"the empty message field's place shows {ink} pixels of ink"
 
-    step(f"at {dpi} dpi typed text, then selected with shift+Home, ctrl+a, a double-click and Tab")
+    record.step(f"at {dpi} dpi typed text, then selected with shift+Home, ctrl+a, a double-click "
+                "and Tab")
     pesan.point_at("TxtPesan")
     ink = pesan.field_ink("TxtPesan")
     pesan.type("Rapat pagi")
@@ -71,19 +73,20 @@ def test_scaled_display(pesan, dpi):
     seen = pesan.shows_picture()
     assert seen, f"the typed text lets the backdrop through: {seen.report}"
     pesan.press("shift+Home")
-    fields_hold_after(pesan, "shift+Home", "TxtPesan")
+    fields_hold_after(record, pesan, "shift+Home", "TxtPesan")
     pesan.press("End", "ctrl+a")
-    fields_hold_after(pesan, "ctrl+a", "TxtPesan")
+    fields_hold_after(record, pesan, "ctrl+a", "TxtPesan")
     pesan.press("End")
     field = skin.layout()["TxtPesan"]
     x, y = pesan.on_screen((field.left + 6, field.top + field.height // 2))
     session.input("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)
-    fields_hold_after(pesan, "a double-click", "TxtPesan")
+    fields_hold_after(record, pesan, "a double-click", "TxtPesan")
     pesan.point_at("TxtWaktu")
     pesan.press("Tab")
-    fields_hold_after(pesan, "Tab", "TxtWaktu")
+    fields_hold_after(record, pesan, "Tab", "TxtWaktu")
 
-    step(f"at {dpi} dpi a click on a selected letter goes to the field, which drops the selection")
+    record.step(f"at {dpi} dpi a click on a selected letter goes to the field, which drops the "
+                "selection")
     before = pesan.field_look("TxtWaktu", "selected")
     point, _ = pesan.field_lightest("TxtWaktu", FIRST_LETTER)
     pesan.click_at(window.at(point))
@@ -92,7 +95,8 @@ def test_scaled_display(pesan, dpi):
     seen = pesan.shows_picture()
     assert seen, f"after the click, a field lets the backdrop through: {seen.report}"
 
-    step(f"at {dpi} dpi this minute in the time field, and a click on the picture's start button")
+    record.step(f"at {dpi} dpi this minute in the time field, and a click on the picture's start "
+                "button")
     assert wait_until(not_late_in_minute), "the clock stayed late in the minute"
     pesan.point_at("TxtWaktu")
     pesan.press("ctrl+a")
@@ -101,7 +105,7 @@ def test_scaled_display(pesan, dpi):
         "the start button's middle is not the window's"
     pesan.click_on("TbStart")
 
-    step(f"at {dpi} dpi the window hides and the announcement comes; Enter dismisses it")
+    record.step(f"at {dpi} dpi the window hides and the announcement comes; Enter dismisses it")
     box = wait_until(lambda: pesan.no_box("Form1") and pesan.box("Announcement", 0))
     assert box, "no box titled Announcement while the window is hidden"
     pesan.rest_pointer_on(box)
@@ -112,18 +116,19 @@ def test_scaled_display(pesan, dpi):
     seen = pesan.shows_picture(ring="TbStart")
     assert seen, f"the window came back unlike the picture, the keyboard on start: {seen.report}"
 
-    step(f"at {dpi} dpi a click on the face ends the program with status 0")
+    record.step(f"at {dpi} dpi a click on the face ends the program with status 0")
     assert pesan.window_under(skin.layout()["Label1"].centre) == window, \
         "the face's middle is not the window's"
     pesan.click_on("Label1")
     pesan.ends_with(0)
 
 
-def test_white_selection_is_never_see_through(pesan):
+def test_white_selection_is_never_see_through(pesan, record):
     """A colour scheme whose selection is pure white, the key colour: no selected field lets the
     backdrop through, as under any other scheme. At the largest scale, where a letter's
     strokes are widest."""
-    step("with a white selection and black selected text, selected text is still never see-through")
+    record.step("with a white selection and black selected text, selected text is still never "
+                "see-through")
     pesan.set_dpi(max(DPIS))
     pesan.set_colour("Hilight", "255 255 255")
     pesan.set_colour("HilightText", "0 0 0")
@@ -132,7 +137,7 @@ def test_white_selection_is_never_see_through(pesan):
     pesan.point_at("TxtPesan")
     pesan.type("Rapat pagi")
     pesan.press("ctrl+a")
-    fields_hold_after(pesan, "ctrl+a with a white selection", "TxtPesan")
+    fields_hold_after(record, pesan, "ctrl+a with a white selection", "TxtPesan")
     pesan.point_at("TxtWaktu")
     pesan.press("Tab")
-    fields_hold_after(pesan, "Tab with a white selection", "TxtWaktu")
+    fields_hold_after(record, pesan, "Tab with a white selection", "TxtWaktu")

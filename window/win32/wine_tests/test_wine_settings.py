@@ -3,8 +3,6 @@ that was there gets back what it held before the test's first change, one that w
 Left changed, every later test would meet another system (a dpi of 144, say) than it asks for."""
 import pytest
 
-from pesan_e2e import step
-
 pytestmark = pytest.mark.ctest(timeout=120)
 
 # The failing test runs in a pytest of its own.
@@ -30,19 +28,19 @@ def test_changes_then_fails(sessions, windows_program):
 '''
 
 
-def test_a_failed_tests_changes_are_put_back(sessions, wine_prefix, pytester, monkeypatch):
+def test_a_failed_tests_changes_are_put_back(sessions, wine_prefix, pytester, monkeypatch, record):
     session = sessions.xvfb(accessible=False)
     session.later(wine_prefix.stop)
     wine_prefix.session, wine_prefix.log = session, session.folder / "wine.log"
 
-    step(f"before: the prefix gives 96 dpi and has no colour {ADDED}")
+    record.step(f"before: the prefix gives 96 dpi and has no colour {ADDED}")
     # What a run of this test cut short may have left.
     wine_prefix.delete(COLOURS, ADDED)
     dpi = wine_prefix.query(DESKTOP, "LogPixels", "REG_DWORD")
     assert dpi == "0x60", f"the prefix's LogPixels is {dpi} before the test"
     assert wine_prefix.query(COLOURS, ADDED, "REG_SZ") is None, f"the prefix has {ADDED} already"
 
-    step("a test sets the dpi to 120, then 144, adds the colour, and fails")
+    record.step("a test sets the dpi to 120, then 144, adds the colour, and fails")
     monkeypatch.setenv("PESAN_E2E_OUTPUT", str(session.folder / "failing"))
     pytester.makepyfile(test_failing=FAILING_TEST)
     inner = pytester.runpytest_subprocess("-p", "pesan_e2e.plugin", "-p", "no:cacheprovider")
@@ -50,7 +48,7 @@ def test_a_failed_tests_changes_are_put_back(sessions, wine_prefix, pytester, mo
     assert "failed after its changes" in inner.stdout.str(), "the test did not get past its changes"
     inner.assert_outcomes(failed=1)
 
-    step("after it: the prefix gives 96 dpi again, and the colour it added is gone")
+    record.step("after it: the prefix gives 96 dpi again, and the colour it added is gone")
     wine_prefix.stop()
     dpi = wine_prefix.query(DESKTOP, "LogPixels", "REG_DWORD")
     assert dpi == "0x60", f"the prefix's LogPixels is {dpi} after the test, not 0x60 (96)"

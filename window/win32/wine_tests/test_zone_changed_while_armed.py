@@ -10,7 +10,7 @@ import zoneinfo
 
 import pytest
 
-from pesan_e2e import step, wait_until, zone
+from pesan_e2e import wait_until, zone
 
 pytestmark = pytest.mark.ctest(timeout=120)
 
@@ -26,34 +26,35 @@ def not_late_in_minute():
     return time.localtime().tm_sec < 45
 
 
-def test_the_alarm_follows_the_zone(sessions, windows_program):
+def test_the_alarm_follows_the_zone(sessions, windows_program, record):
     zone.require_zone_changes()
     session = sessions.xvfb(wm=True, accessible=False)
     session.unset.add("TZ")
     pesan = windows_program(session)
 
-    step("the program starts in UTC, and the user types a message")
+    record.step("the program starts in UTC, and the user types a message")
     window = pesan.start(in_zone="Etc/UTC").window(60)
     assert wait_until(lambda: window.has_focus), "the window did not take the keyboard"
     pesan.type("Rapat di Tokyo")
 
-    step("the user arms it for the minute that it is now in Tokyo")
+    record.step("the user arms it for the minute that it is now in Tokyo")
     assert wait_until(not_late_in_minute, 20), "the clock stayed late in the minute"
     tokyo = tokyo_minute()
     pesan.arm(tokyo)
     assert wait_until(lambda: window.unmapped), "start did not hide the window"
 
-    step("in UTC that minute is hours away: the window stays hidden and nothing is announced")
+    record.step("in UTC that minute is hours away: the window stays hidden and nothing is "
+                "announced")
     came = wait_until(lambda: pesan.box("Announcement", 0), TICKS_WATCHED)
     assert not came, f"the announcement came at {datetime.datetime.utcnow():%H:%M} UTC"
 
-    step("the system's zone becomes Tokyo's: the announcement comes at once")
+    record.step("the system's zone becomes Tokyo's: the announcement comes at once")
     pesan.zone_becomes("Asia/Tokyo")
     box = pesan.box("Announcement", 5)
     assert box, f"no announcement at {tokyo} in Tokyo: the program kept the zone it started in"
     assert tokyo_minute() == tokyo, f"the announcement came at {tokyo_minute()} in Tokyo, not at {tokyo}"
 
-    step("Enter dismisses it, the window comes back, and the face ends the program")
+    record.step("Enter dismisses it, the window comes back, and the face ends the program")
     pesan.dismiss(box)
     assert pesan.shown(), "the window did not come back after Enter"
     pesan.click_on("Label1")
