@@ -54,8 +54,9 @@ macro(_pesan_parse_test_arguments function one_value lists required)
     endif()
 endmacro()
 
-# pesan_discover_pytests(PREFIX prefix [FOLDER folder] [PROGRAM qt|win32] [ENVIRONMENT NAME=VALUE...]
-#                        [LABELS label...] [RESOURCE_LOCK name...] [FIXTURES_REQUIRED name...])
+# pesan_discover_pytests(PREFIX prefix [FOLDER folder] [PROGRAM qt|win32]
+#                        [ENVIRONMENT NAME=VALUE...] [LABELS label...] [RESOURCE_LOCK name...]
+#                        [FIXTURES_REQUIRED name...])
 #
 # Registers each case that pytest collects in FOLDER (by default the calling CMakeLists.txt's) as
 # a CTest test of its own, found when CTest runs, as gtest_discover_tests finds GoogleTest's: its
