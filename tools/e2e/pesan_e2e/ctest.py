@@ -18,7 +18,8 @@ DEFAULT_TIMEOUT = 180
 def pytest_addoption(parser):
     group = parser.getgroup("pesan_e2e")
     group.addoption("--ctest-list", metavar="FILE",
-                    help="write the collected cases, named and with their CTest properties, to FILE")
+                    help="write the collected cases, with their CTest names and properties, to"
+                         " FILE")
     group.addoption("--ctest-prefix", metavar="PREFIX", default="e2e",
                     help="the first part of every case's CTest name")
 
