@@ -269,11 +269,28 @@ void FmPesan::DrawAtScale(const QPoint& place) {
     if (QBackingStore* const store = backingStore()) {
         store->resize(ClientSize());
     }
+    RedrawAll();
+    redraw_when_exposed_ = true;
+}
+
+void FmPesan::RedrawAll() {
     update();
     // Their old pixels went with the old store.
     for (QWidget* const child : findChildren<QWidget*>()) {
         child->update();
     }
+}
+
+// A drawing flushed before the X window took its new size is cut to the old one, and nothing
+// draws the rest (seen on a busy machine, the panel drawn only in its top-left quarter): so the
+// window is drawn again when the display next shows it.
+bool FmPesan::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && redraw_when_exposed_ &&
+        windowHandle()->isExposed()) {
+        redraw_when_exposed_ = false;
+        RedrawAll();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QLineEdit* FmPesan::CreateField(const char* name, const QString& accessibleName,
@@ -341,6 +358,7 @@ void FmPesan::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         ComeBackOnAScreen();
         SkipTaskbarPagerAndSwitcher(*this);
+        windowHandle()->installEventFilter(this);
         connect(windowHandle(), &QWindow::screenChanged, this, &FmPesan::FitToNewScreen,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
         place_asked_ = pos();

@@ -35,6 +35,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private slots:
     void Timer1Fired();
@@ -47,6 +48,7 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     void ComeBackOnAScreen();
     void FollowScreen(QScreen* screen);
     void DrawAtScale(const QPoint& place);
+    void RedrawAll();
     QLineEdit* CreateField(const char* name, const QString& accessibleName,
                            const QString& accessibleDescription, const QRect& place);
     QLineEdit* FieldWidget(pesan::Field field) const;
@@ -77,6 +79,8 @@ class FmPesan : public QWidget, private pesan::AlarmView {
     QMetaObject::Connection dpi_change_;
     // The device pixel ratio the window last fitted its place and shape to.
     qreal fitted_scale_ = devicePixelRatio();
+    // Drawn at a new scale, the window is drawn again once the display shows it at that size.
+    bool redraw_when_exposed_ = false;
     // Where the window was last shown, as the program asked for it.
     QPoint place_asked_;
     // Where in the window the press that may move it caught it, while its button is held.
